@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libglew-dev libglm-dev libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg
+  libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine
 )
 
 missing=()

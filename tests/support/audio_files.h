@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The committed test tones (made by tools/make_test_tones.py) and what ffprobe says about them.
+namespace audio_test {
+
+// "tests/data/audio/<name>" below the source tree.
+std::string TonePath(const std::string& name);
+std::vector<char> ReadTone(const std::string& name);
+
+struct ProbedStream {
+    int sample_rate = 0;
+    int channels = 0;
+    double duration = 0.0;      // seconds
+    long long duration_ts = 0;  // in the stream's time base
+};
+// Asks ffprobe about the first audio stream of the file.
+ProbedStream Probe(const std::string& path);
+
+}  // namespace audio_test

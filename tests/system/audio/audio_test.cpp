@@ -1,0 +1,267 @@
+#include "system/audio/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/audio_files.h"
+#include "system/audio/fft.h"
+#include "system/audio/manual_output.h"
+
+namespace {
+
+constexpr uint32_t kRate = 44100;
+constexpr uint64_t kToneFrames = 2 * kRate;  // the tones are exactly 2 s long
+constexpr uint64_t kToneBytes = kToneFrames * 4;
+constexpr uint32_t kDecodeFlags = audio::kStreamDecode | audio::kStreamPrescan | audio::kAsyncFile;
+
+// The library on the manual output, with both streams of one tone, as the music clock makes them.
+class AudioStreamTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        audio::UseManualOutput(true);
+        ASSERT_TRUE(audio::Init(-1, kRate, 0));
+        _bytes = audio_test::ReadTone(GetParam());
+        _play = audio::StreamCreateFile(true, _bytes.data(), 0, _bytes.size(), audio::kStreamPrescan);
+        _decode = audio::StreamCreateFile(true, _bytes.data(), 0, _bytes.size(), kDecodeFlags);
+        ASSERT_NE(_play, 0u);
+        ASSERT_NE(_decode, 0u);
+    }
+    void TearDown() override {
+        audio::Free();
+        audio::UseManualOutput(false);
+    }
+
+    std::vector<float> DecodeAllFloats() {
+        EXPECT_TRUE(audio::ChannelSetPosition(_decode, 0, audio::kPosByte));
+        std::vector<float> song(kToneFrames * 2);
+        const uint32_t bytes = static_cast<uint32_t>(song.size() * sizeof(float));
+        EXPECT_EQ(audio::ChannelGetData(_decode, song.data(), bytes | audio::kDataFloat), bytes);
+        return song;
+    }
+
+    std::vector<char> _bytes;
+    audio::HSTREAM _play = 0;
+    audio::HSTREAM _decode = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Tones, AudioStreamTest, ::testing::Values("tone_1k_2s.mp3", "tone_1k_2s.ogg"),
+                         [](const auto& info) { return info.param.substr(info.param.size() - 3); });
+
+TEST_P(AudioStreamTest, LengthAndFormatAgreeWithTheFile) {
+    const audio_test::ProbedStream probed = audio_test::Probe(audio_test::TonePath(GetParam()));
+    audio::ChannelInfo info;
+    ASSERT_TRUE(audio::ChannelGetInfo(_decode, &info));
+    EXPECT_EQ(info.freq, static_cast<uint32_t>(probed.sample_rate));
+    EXPECT_EQ(info.chans, static_cast<uint32_t>(probed.channels));
+    EXPECT_EQ(info.flags & audio::kSample8Bits, 0u);
+
+    const uint64_t length = audio::ChannelGetLength(_decode, audio::kPosByte);
+    EXPECT_EQ(length, kToneBytes);
+    EXPECT_EQ(audio::ChannelGetLength(_play, audio::kPosByte), length);
+    const double seconds = audio::ChannelBytes2Seconds(_play, length);
+    EXPECT_DOUBLE_EQ(seconds, 2.0);
+    if (GetParam().ends_with(".ogg")) {
+        // Ogg granule positions give the exact sample count.
+        EXPECT_EQ(static_cast<uint64_t>(probed.duration_ts), kToneFrames);
+    } else {
+        // The container's figure counts whole MPEG frames including the encoder's delay and padding,
+        // which gapless decoding removes: at most two frames of 1152 samples more.
+        EXPECT_GE(probed.duration, seconds);
+        EXPECT_LE(probed.duration - seconds, 2 * 1152.0 / kRate);
+    }
+}
+
+TEST_P(AudioStreamTest, FloatAndPcmReadsMatchValueForValueAndEndCleanly) {
+    const std::vector<float> floats = DecodeAllFloats();
+    // A float read of n bytes moves the position by the n / 2 bytes of 16-bit output it stands for.
+    EXPECT_EQ(audio::ChannelGetPosition(_decode, audio::kPosByte), kToneBytes);
+    EXPECT_EQ(audio::ChannelIsActive(_decode), audio::kActiveStopped);
+    float rest[16];
+    EXPECT_EQ(audio::ChannelGetData(_decode, rest, sizeof rest | audio::kDataFloat), audio::kDwordError);
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorEnded);
+
+    ASSERT_TRUE(audio::ChannelSetPosition(_decode, 0, audio::kPosByte));
+    std::vector<int16_t> pcm(floats.size());
+    EXPECT_EQ(audio::ChannelGetData(_decode, pcm.data(), static_cast<uint32_t>(pcm.size() * 2)), kToneBytes);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const float expected = std::clamp(floats[i] * 32768.0f, -32768.0f, 32767.0f);
+        ASSERT_NEAR(pcm[i], expected, 0.5f) << "value " << i;
+    }
+    // The tone is a half-scale sine: its RMS away from the edges is 0.5 / sqrt(2).
+    double power = 0.0;
+    for (size_t i = floats.size() / 4; i < floats.size() * 3 / 4; ++i) power += floats[i] * floats[i];
+    EXPECT_NEAR(std::sqrt(power / (floats.size() / 2)), 0.3536, 0.02);
+
+    // A read that asks for more than is left gets what is left.
+    ASSERT_TRUE(audio::ChannelSetPosition(_decode, kToneBytes - 400, audio::kPosByte));
+    std::vector<float> tail(1000);
+    EXPECT_EQ(audio::ChannelGetData(_decode, tail.data(), 4000 | audio::kDataFloat), 800u);
+    EXPECT_EQ(tail[199], floats[floats.size() - 1]);
+}
+
+TEST_P(AudioStreamTest, FftOfTheKiloHertzTonePeaksAtItsBin) {
+    ASSERT_TRUE(audio::ChannelSetPosition(_decode, kToneBytes / 2, audio::kPosByte));
+    std::vector<float> magnitudes(1024, -1.0f);
+    EXPECT_EQ(audio::ChannelGetData(_decode, magnitudes.data(), audio::kDataFFT2048), 2048u * 4);
+    EXPECT_EQ(audio::ChannelGetPosition(_decode, audio::kPosByte), kToneBytes / 2 + 2048 * 4);
+    const auto peak = std::max_element(magnitudes.begin(), magnitudes.end());
+    EXPECT_EQ(peak - magnitudes.begin(), 46);  // 1000 / 44100 x 2048 = 46.4
+    // Half scale, less the window's loss between bins.
+    EXPECT_GT(*peak, 0.35f);
+    EXPECT_LT(*peak, 0.52f);
+    EXPECT_LT(magnitudes[200], 0.01f);
+}
+
+TEST_P(AudioStreamTest, PositionBeyondTheEndIsRefusedAndThePositionStays) {
+    for (const audio::HSTREAM stream : {_play, _decode}) {
+        ASSERT_TRUE(audio::ChannelSetPosition(stream, 4000, audio::kPosByte));
+        EXPECT_FALSE(audio::ChannelSetPosition(stream, kToneBytes + 4, audio::kPosByte));
+        EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorPosition);
+        EXPECT_EQ(audio::ChannelGetPosition(stream, audio::kPosByte), 4000u);
+        EXPECT_TRUE(audio::ChannelSetPosition(stream, kToneBytes, audio::kPosByte));
+        EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorOk);
+    }
+}
+
+TEST_P(AudioStreamTest, PausedPositionReadsBackExactlyWhatWasSet) {
+    ASSERT_TRUE(audio::ChannelPlay(_play, false));
+    audio::RenderManualOutput(1000);
+    ASSERT_TRUE(audio::ChannelPause(_play));
+    const uint64_t bytes = audio::ChannelSeconds2Bytes(_play, 1.25);
+    EXPECT_EQ(bytes, 55125u * 4);
+    ASSERT_TRUE(audio::ChannelSetPosition(_play, bytes, audio::kPosByte));
+    audio::RenderManualOutput(500);
+    EXPECT_EQ(audio::ChannelGetPosition(_play, audio::kPosByte), bytes);
+    EXPECT_DOUBLE_EQ(audio::ChannelBytes2Seconds(_play, bytes), 1.25);
+}
+
+TEST_P(AudioStreamTest, PlaybackFollowsTheOutputAndStopsAtTheEnd) {
+    const std::vector<float> song = DecodeAllFloats();
+    EXPECT_EQ(audio::ChannelIsActive(_play), audio::kActiveStopped);
+    ASSERT_TRUE(audio::ChannelSetAttribute(_play, audio::kAttribVol, 0.5f));
+    ASSERT_TRUE(audio::ChannelPlay(_play, false));
+    EXPECT_EQ(audio::ChannelIsActive(_play), audio::kActivePlaying);
+
+    const std::vector<float> out = audio::RenderManualOutput(4410);
+    EXPECT_EQ(audio::ChannelGetPosition(_play, audio::kPosByte), 4410u * 4);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], song[i] * 0.5f) << "value " << i;
+
+    ASSERT_TRUE(audio::ChannelPause(_play));
+    EXPECT_EQ(audio::ChannelIsActive(_play), audio::kActivePaused);
+    const std::vector<float> silent = audio::RenderManualOutput(4410);
+    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_EQ(audio::ChannelGetPosition(_play, audio::kPosByte), 4410u * 4);
+
+    ASSERT_TRUE(audio::ChannelPlay(_play, false));
+    audio::RenderManualOutput(kToneFrames);  // more than is left
+    EXPECT_EQ(audio::ChannelIsActive(_play), audio::kActiveStopped);
+    EXPECT_EQ(audio::ChannelGetPosition(_play, audio::kPosByte), kToneBytes);
+
+    ASSERT_TRUE(audio::ChannelPlay(_play, true));
+    EXPECT_EQ(audio::ChannelIsActive(_play), audio::kActivePlaying);
+    EXPECT_EQ(audio::ChannelGetPosition(_play, audio::kPosByte), 0u);
+}
+
+TEST_P(AudioStreamTest, SecondsToBytesKeepsOutOfRangeValuesOutOfTheConversion) {
+    struct Case {
+        double seconds;
+        uint64_t bytes;
+    };
+    const double huge = 1e300;
+    for (const Case& c : {Case{0.0, 0}, Case{-3.0, 0}, Case{std::numeric_limits<double>::quiet_NaN(), 0},
+                          Case{1.0, 44100 * 4}, Case{0.5 / kRate, 0}, Case{huge, (uint64_t{1} << 52) * 4}}) {
+        EXPECT_EQ(audio::ChannelSeconds2Bytes(_play, c.seconds), c.bytes) << c.seconds;
+    }
+}
+
+TEST_P(AudioStreamTest, CallsOnTheWrongKindOfStreamFail) {
+    EXPECT_FALSE(audio::ChannelPlay(_decode, false));
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorDecode);
+    float buffer[8];
+    EXPECT_EQ(audio::ChannelGetData(_play, buffer, sizeof buffer), audio::kDwordError);
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorNotAvail);
+    EXPECT_EQ(audio::ChannelGetData(_decode, nullptr, 8), audio::kDwordError);
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorIllParam);
+    EXPECT_FALSE(audio::ChannelSetAttribute(_play, audio::kAttribVol, std::nanf("")));
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorIllParam);
+
+    ASSERT_TRUE(audio::StreamFree(_play));
+    EXPECT_EQ(audio::ChannelIsActive(_play), audio::kActiveStopped);
+    EXPECT_EQ(audio::ChannelGetPosition(_play, audio::kPosByte), audio::kQwordError);
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorHandle);
+    EXPECT_FALSE(audio::StreamFree(_play));
+}
+
+TEST(AudioLibraryTest, InitAndFreePairUpAndStreamsNeedTheLibrary) {
+    audio::UseManualOutput(true);
+    EXPECT_EQ(audio::GetVersion() >> 16, 0x0204u);
+    const std::vector<char> bytes = audio_test::ReadTone("tone_1k_2s.ogg");
+    EXPECT_EQ(audio::StreamCreateFile(true, bytes.data(), 0, bytes.size(), 0), 0u);
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorInit);
+
+    ASSERT_TRUE(audio::Init(-1, kRate, 0));
+    EXPECT_FALSE(audio::Init(-1, kRate, 0));
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorAlready);
+    EXPECT_TRUE(audio::Free());
+    EXPECT_FALSE(audio::Free());
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorInit);
+    audio::UseManualOutput(false);
+}
+
+TEST(AudioLibraryTest, BytesThatAreNoMusicMakeNoStream) {
+    audio::UseManualOutput(true);
+    ASSERT_TRUE(audio::Init(-1, kRate, 0));
+    std::vector<char> noise(20000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 7919 % 251);
+    const std::vector<char> ogg = audio_test::ReadTone("tone_1k_2s.ogg");
+    const std::vector<char> cut_ogg(ogg.begin(), ogg.begin() + 60);  // "OggS" but no headers
+    for (const auto& bytes : {noise, cut_ogg}) {
+        EXPECT_EQ(audio::StreamCreateFile(true, bytes.data(), 0, bytes.size(), audio::kStreamPrescan), 0u);
+        EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorFileForm);
+    }
+    EXPECT_EQ(audio::StreamCreateFile(true, nullptr, 0, 100, 0), 0u);
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorIllParam);
+    audio::Free();
+    audio::UseManualOutput(false);
+}
+
+TEST(AudioLibraryTest, ARealOutputOpensWithoutASoundDeviceAndPlaysInTime) {
+    // Headless machines fall back to the silent driver; the position still advances.
+    ASSERT_TRUE(audio::Init(-1, kRate, 0));
+    const std::vector<char> bytes = audio_test::ReadTone("tone_1k_2s.mp3");
+    const audio::HSTREAM play = audio::StreamCreateFile(true, bytes.data(), 0, bytes.size(), audio::kStreamPrescan);
+    ASSERT_NE(play, 0u);
+    ASSERT_TRUE(audio::ChannelPlay(play, false));
+    // Bounded wait: the 2-second tone must end by itself well within it.
+    for (int i = 0; i < 1000 && audio::ChannelIsActive(play) == audio::kActivePlaying; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(audio::ChannelIsActive(play), audio::kActiveStopped);
+    EXPECT_EQ(audio::ChannelGetPosition(play, audio::kPosByte), kToneBytes);
+    EXPECT_TRUE(audio::Free());
+}
+
+TEST(Fft2048Test, FullScaleSineOnABinPeaksAtOne) {
+    audio::Fft2048 fft;
+    std::vector<float> samples(audio::Fft2048::kSize);
+    for (const size_t bin : {size_t{10}, size_t{64}, size_t{700}}) {
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<float>(std::sin(2.0 * M_PI * bin * i / audio::Fft2048::kSize));
+        }
+        std::vector<float> magnitudes(audio::Fft2048::kBins);
+        fft.Magnitudes(samples.data(), magnitudes.data());
+        const auto peak = std::max_element(magnitudes.begin(), magnitudes.end());
+        EXPECT_EQ(static_cast<size_t>(peak - magnitudes.begin()), bin);
+        EXPECT_NEAR(*peak, 1.0f, 0.01f);
+        // Hann leaks half the peak into each neighbour and nothing further out.
+        EXPECT_NEAR(magnitudes[bin + 1], 0.5f, 0.01f);
+        EXPECT_LT(magnitudes[bin + 3], 1e-4f);
+    }
+}
+
+}  // namespace
