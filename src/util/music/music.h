@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "system/audio/audio.h"
+#include "system/os_linux/wave_format.h"
+
+// The clock of the show: the music stream (or, without a music file, a silent clock on the
+// millisecond counter), turned into seconds, beats and rows, with the whole song decoded in memory.
+class Music {
+public:
+    static constexpr int32_t kRowsPerBeat = 8;
+    // What the silent clock reports as its length.
+    static constexpr double kSilentLengthSeconds = 99999999 * 0.001;
+
+    Music();
+    ~Music();
+    Music(const Music&) = delete;
+    Music& operator=(const Music&) = delete;
+
+    void LoadStream(const std::string& path);
+    void Start();
+    bool IsRunning();
+    void Update();
+    void TogglePause();
+    void SetVolume(float volume);
+
+    double GetSeconds();
+    float GetBeat();
+    // 8 rows per beat, the beat offset included; fractional.
+    double GetRow();
+    // Silent clock: its milliseconds; stream: the play position in bytes.
+    int32_t GetRawPosition();
+    // A position beyond the end of the stream is refused and the position stays.
+    void SetPositionSeconds(double seconds);
+    double GetLengthSeconds();
+    bool IsSilentClock() const { return _dummy; }
+    // Copies count floats of the decoded song from the play position on; zeros past its end.
+    void GetCurrentSamples(float* buffer, size_t count);
+    // 1024 magnitudes of the song at the beat (at the play position for a negative beat).
+    void GetFFT(float* buffer, double beat);
+
+    // Read directly by the scene manager and the scenes.
+    os::WAVEFORMATEX _wave_format{};
+    std::vector<float> _song_float;
+    std::vector<int16_t> _song_pcm;
+    uint32_t _sample_count = 0;
+    bool _dummy = true;
+    int32_t _dummy_ms = 0;
+    uint32_t _last_ms = 0;
+    double _bpm = 0.0;
+    double _beat_offset = 0.0;
+    int32_t _rows_per_beat = kRowsPerBeat;
+    audio::HSTREAM _stream = 0;
+    audio::HSTREAM _decode_stream = 0;
+    bool _paused = false;
+    bool _avi_dump = false;
+    int32_t _sync_client = 0;
+    std::vector<char> _file_bytes;
+
+private:
+    template <typename Sample>
+    void FillSong(std::vector<Sample>& song, uint32_t data_flags);
+};
