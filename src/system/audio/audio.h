@@ -32,13 +32,11 @@ constexpr uint32_t kAttribVol = 2;
 
 // ChannelIsActive states.
 constexpr uint32_t kActiveStopped = 0;
-constexpr uint32_t kActivePlaying = 1;
-constexpr uint32_t kActiveStalled = 2;
+constexpr uint32_t kActivePlaying = 1;  // streams from memory never stall
 constexpr uint32_t kActivePaused = 3;
 
 // Error codes.
 constexpr int kErrorOk = 0;
-constexpr int kErrorMem = 1;
 constexpr int kErrorDriver = 3;
 constexpr int kErrorHandle = 5;
 constexpr int kErrorPosition = 7;
@@ -60,7 +58,6 @@ struct ChannelInfo {
     uint32_t freq = 0;     // sample rate
     uint32_t chans = 0;    // channel count
     uint32_t flags = 0;    // stream flags; kSample8Bits for 8-bit output
-    uint32_t origres = 0;  // bits per sample of the output the positions count in
 };
 
 uint32_t GetVersion();

@@ -30,7 +30,6 @@ ChannelInfo Stream::Info() const {
     info.freq = _rate;
     info.chans = _channels;
     info.flags = _flags;
-    info.origres = 16;
     return info;
 }
 

@@ -24,7 +24,8 @@ struct MusicFormat {
     Loader load;
 };
 
-// Music file formats by extension (case-sensitive, dot included).
+// Music file formats by extension (case-sensitive, dot included), each with its loader. A
+// production description (".xml") joins this table together with its loader.
 constexpr MusicFormat kFormats[] = {
     {".mp3", &Music::LoadStream},
     {".ogg", &Music::LoadStream},
