@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ccache
   libsdl2-dev libglew-dev libglm-dev libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick ffmpeg
+  xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
 )
 
 missing=()
