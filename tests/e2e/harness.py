@@ -41,10 +41,11 @@ def run_tool(display, *args):
     return subprocess.run(list(args), env=display.env(), capture_output=True, text=True, timeout=10)
 
 
-def find_window(display, title, timeout=20.0):
-    """Id of the first mapped window whose name is exactly title."""
+def find_window(display, title, timeout=20.0, prefix=False):
+    """Id of the first mapped window whose name is title (or starts with it)."""
     deadline = time.monotonic() + timeout
-    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + re.escape(title) + r'": .*?(\d+)x(\d+)\+', re.M)
+    name = re.escape(title) + (r'[^"]*' if prefix else "")
+    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + name + r'": ', re.M)
     while time.monotonic() < deadline:
         tree = run_tool(display, "xwininfo", "-root", "-tree").stdout
         for match in pattern.finditer(tree):
@@ -54,6 +55,12 @@ def find_window(display, title, timeout=20.0):
                 return window
         time.sleep(0.05)
     raise AssertionError("no window named %r appeared" % title)
+
+
+def wait_until_show_runs():
+    """The window is up before the data is read; the show itself starts after the loading hold
+    (half a second for the shipped production). Keys sent earlier would land in the loading screen."""
+    time.sleep(2.5)
 
 
 def window_geometry(display, window):

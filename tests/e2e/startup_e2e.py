@@ -28,6 +28,7 @@ def case_no_display(binary):
 def case_fullscreen_then_escape(display, binary):
     run = harness.Run(binary, display.env())
     window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs()
     x, y, width, height = harness.window_geometry(display, window)
     harness.press(display, window, "Escape")
     code, out = run.finish()
@@ -38,7 +39,7 @@ def case_fullscreen_then_escape(display, binary):
 
 def case_missing_datafile(display, binary):
     run = harness.Run(binary, display.env(), datafile=False)
-    box = harness.find_window(display, "Error in file src/util/data/data.cpp", timeout=20)
+    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
     harness.press(display, box, "Return")
     code, out = run.finish()
     expect(code == 1, "exit code %d" % code, out)
@@ -60,6 +61,7 @@ def case_missing_extension_ok(display, binary):
     box = harness.find_window(display, "Missing extension(s)")
     harness.press(display, box, "Return")
     window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs()
     harness.press(display, window, "Escape")
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)
@@ -81,6 +83,7 @@ def case_escape_while_loading(display, binary):
 def case_close_window(display, binary):
     run = harness.Run(binary, display.env())
     window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs()
     harness.close_window(display, window)
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)

@@ -26,6 +26,9 @@ void RestoreDesktopOnExit() {
 
 bool EnsureVideo() {
     if (g_video_ready) return true;
+    // The GL context comes from GLX (what Debian's GLEW loads through); a user's own choice of
+    // video driver still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     errno = 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetLastError(errno != 0 ? static_cast<uint32_t>(errno) : static_cast<uint32_t>(ENXIO));

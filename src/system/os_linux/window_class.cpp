@@ -7,6 +7,7 @@
 #include "system/os_linux/display_mode_internal.h"
 #include "system/os_linux/last_error.h"
 #include "system/os_linux/message_queue.h"
+#include "system/os_linux/window.h"
 #include "system/os_linux/window_internal.h"
 
 namespace os {
