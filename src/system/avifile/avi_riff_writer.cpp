@@ -99,7 +99,7 @@ HRESULT AviRiffWriter::AddStream(const AVISTREAMINFO& info, int* index) {
     if (!video && info.fccType != streamtypeAUDIO) return AVIERR_UNSUPPORTED;
     if (info.dwScale == 0 || info.dwRate == 0) return AVIERR_BADPARAM;
     if (video != (info.dwSampleSize == 0)) return AVIERR_BADPARAM;
-    if (static_cast<std::int64_t>(_streams.size()) >= kMaxStreams || !_index.empty()) return AVIERR_UNSUPPORTED;
+    if (static_cast<std::int64_t>(_streams.size()) >= kMaxStreams) return AVIERR_UNSUPPORTED;
 
     Stream stream;
     stream.info = info;

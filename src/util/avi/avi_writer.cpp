@@ -176,6 +176,7 @@ bool AVIWriter::SetVideoFormat() {
     }
     _frame_index = 0;
     s.video_format_set = true;
+    s.padded_frame.clear();
     return true;
 }
 
@@ -235,7 +236,9 @@ bool AVIWriter::WriteFrame(const void* pixels, std::size_t size) {
     const std::int64_t stride = avifile::DibRowBytes(_width, 24);
     const void* frame = pixels;
     if (stride != row) {
-        s.padded_frame.assign(static_cast<std::size_t>(stride * _height), 0);
+        // The pad bytes stay zero: only the rows are copied in.
+        if (s.padded_frame.size() != static_cast<std::size_t>(stride * _height))
+            s.padded_frame.assign(static_cast<std::size_t>(stride * _height), 0);
         for (std::int64_t y = 0; y < _height; ++y)
             std::memcpy(s.padded_frame.data() + y * stride, static_cast<const std::uint8_t*>(pixels) + y * row,
                         static_cast<std::size_t>(row));
