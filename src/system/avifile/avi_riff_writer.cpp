@@ -222,20 +222,7 @@ HRESULT AviRiffWriter::Write(int stream, std::int32_t start, std::int32_t sample
     iovec parts[3] = {{header, sizeof header},
                       {const_cast<void*>(data), static_cast<std::size_t>(bytes)},
                       {const_cast<std::uint8_t*>(&kPad), static_cast<std::size_t>(bytes & 1)}};
-    std::int64_t offset = at;
-    int first = 0;
-    while (first < 3) {
-        const ssize_t done = ::pwritev(_fd, parts + first, 3 - first, offset);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return AVIERR_FILEWRITE;
-        offset += done;
-        auto left = static_cast<std::size_t>(done);
-        for (; first < 3 && left >= parts[first].iov_len; ++first) left -= parts[first].iov_len;
-        if (first < 3) {
-            parts[first].iov_base = static_cast<std::uint8_t*>(parts[first].iov_base) + left;
-            parts[first].iov_len -= left;
-        }
-    }
+    if (!WriteAt(at, parts, 3)) return AVIERR_FILEWRITE;
     added.push_back({s.chunk_id, AVIIF_KEYFRAME, static_cast<std::uint32_t>(at - movi), size32});
 
     _index.insert(_index.end(), added.begin(), added.end());
@@ -322,17 +309,27 @@ bool AviRiffWriter::HeadersFit() const {
     return static_cast<std::int64_t>(BuildHeaderList().size()) + kChunkHeader <= kHeaderArea;
 }
 
-bool AviRiffWriter::WriteAt(std::int64_t offset, const void* data, std::int64_t bytes) const {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (bytes > 0) {
-        const ssize_t done = ::pwrite(_fd, p, static_cast<std::size_t>(bytes), offset);
+bool AviRiffWriter::WriteAt(std::int64_t offset, iovec* parts, int count) const {
+    int first = 0;
+    while (first < count) {
+        const ssize_t done = ::pwritev(_fd, parts + first, count - first, offset);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        p += done;
+        if (done < 0) return false;
         offset += done;
-        bytes -= done;
+        auto left = static_cast<std::size_t>(done);
+        for (; first < count && left >= parts[first].iov_len; ++first) left -= parts[first].iov_len;
+        if (first < count) {
+            if (done == 0) return false;
+            parts[first].iov_base = static_cast<std::uint8_t*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
     }
     return true;
+}
+
+bool AviRiffWriter::WriteAt(std::int64_t offset, const void* data, std::int64_t bytes) const {
+    iovec part{const_cast<void*>(data), static_cast<std::size_t>(bytes)};
+    return WriteAt(offset, &part, 1);
 }
 
 bool AviRiffWriter::WriteZerosAt(std::int64_t offset, std::int64_t bytes) const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct iovec;
+
 #include "system/avifile/avifile.h"
 
 namespace avifile {
@@ -52,6 +54,8 @@ private:
     HRESULT CheckFormat(const Stream& stream, const void* format, std::int32_t size, std::int64_t* frame_bytes) const;
     std::vector<std::uint8_t> BuildHeaderList() const;
     bool HeadersFit() const;
+    // Writes all of parts (advancing them) at offset; false on an error.
+    bool WriteAt(std::int64_t offset, iovec* parts, int count) const;
     bool WriteAt(std::int64_t offset, const void* data, std::int64_t bytes) const;
     bool WriteZerosAt(std::int64_t offset, std::int64_t bytes) const;
 

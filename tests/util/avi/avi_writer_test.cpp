@@ -1,9 +1,7 @@
 #include "util/avi/avi_writer.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
