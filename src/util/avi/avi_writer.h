@@ -20,7 +20,8 @@ public:
     AVIWriter(const AVIWriter&) = delete;
     AVIWriter& operator=(const AVIWriter&) = delete;
 
-    // Closes any open file and opens part 1 of name (its extension cut off), asking for the codec.
+    // Closes any open file and opens the first numbered file of name (its extension cut off),
+    // asking for the codec.
     bool Start(std::string_view name, float frames_per_second);
     // Ignored once the first frame has fixed the format.
     void SetSize(std::int32_t width, std::int32_t height);
