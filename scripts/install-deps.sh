@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ccache
   libsdl2-dev libglew-dev libglm-dev libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick ffmpeg
+  xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
   libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine
 )
 

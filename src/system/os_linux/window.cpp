@@ -15,13 +15,6 @@ void SetActiveWindow(HWND window) { g_active_window = window; }
 
 HWND GetActiveWindow() { return g_active_window; }
 
-long ChangeDisplaySettings(const void* mode, unsigned /*flags*/) {
-    if (mode != nullptr) return DISP_CHANGE_FAILED;
-    SDL_Window* window = SdlWindowOf(g_active_window);
-    if (window == nullptr) return DISP_CHANGE_SUCCESSFUL;
-    return SDL_SetWindowFullscreen(window, 0) == 0 ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_FAILED;
-}
-
 void SetOverlappedWindowStyle(HWND window) {
     if (SDL_Window* sdl = SdlWindowOf(window)) {
         SDL_SetWindowBordered(sdl, SDL_TRUE);

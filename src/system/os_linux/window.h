@@ -4,16 +4,11 @@
 
 namespace os {
 
-inline constexpr long DISP_CHANGE_SUCCESSFUL = 0;
-inline constexpr long DISP_CHANGE_FAILED = -1;
-inline constexpr unsigned CDS_RESET = 0x40000000;
+inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_RESTORE = 9;
 
 // The calling thread's active window, or nullptr before any window exists.
 HWND GetActiveWindow();
-
-// With no mode: back to the desktop's own display mode (the active window leaves full screen).
-long ChangeDisplaySettings(const void* mode, unsigned flags);
 
 // A plain visible, resizable window with a frame (overlapped style, no extended style).
 void SetOverlappedWindowStyle(HWND window);

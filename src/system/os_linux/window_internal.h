@@ -4,7 +4,9 @@
 // includes this header.
 #include <SDL.h>
 
-#include "system/os_linux/handles.h"
+#include <string>
+
+#include "system/os_linux/messages.h"
 
 namespace os {
 
@@ -15,9 +17,27 @@ struct DeviceContext {
 struct Window {
     SDL_Window* sdl_window = nullptr;
     DeviceContext dc{this};
+    WNDPROC proc = nullptr;
+    bool destroyed = false;
 };
 
 // The window that GetActiveWindow reports; the window code registers its windows here.
 void SetActiveWindow(HWND window);
+
+// Brings up the video subsystem once; false (with the last error set) when there is no display.
+bool EnsureVideo();
+
+// The window behind an SDL window id, or nullptr.
+HWND FindWindow(uint32_t sdl_window_id);
+void RegisterWindow(HWND window);
+
+// Turns pending window-system events into queued messages.
+void PumpWindowEvents();
+
+// Appends to the thread's queue (used by the event translation).
+void EnqueueMessage(const MSG& msg);
+
+// Records key presses as they arrive, for GetAsyncKeyState.
+void WatchKeyboard();
 
 }  // namespace os

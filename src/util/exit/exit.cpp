@@ -8,6 +8,7 @@
 
 #include "system/os_linux/cursor.h"
 #include "system/os_linux/message_box.h"
+#include "system/os_linux/display_mode.h"
 #include "system/os_linux/window.h"
 #include "util/log/log.h"
 

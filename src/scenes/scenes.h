@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "scenes/input_state.h"
+
+// The scene manager: owns the running production, keeps the picture letterboxed to the
+// production's aspect ratio, holds the loading screen until the music starts, and draws the frames.
+class Scenes {
+public:
+    Scenes();
+    ~Scenes();
+    Scenes(const Scenes&) = delete;
+    Scenes& operator=(const Scenes&) = delete;
+
+    void Reshape(int width, int height);
+    void WaitAndStartMusic();
+    void DrawFrame();
+
+    int RenderWidth() const { return _render_width; }
+    int RenderHeight() const { return _render_height; }
+    uint32_t FrameCounter() const { return _frame_counter; }
+
+private:
+    std::array<bool, 512> _keys{};
+    InputState _input{};
+    float _aspect = 1.0f;
+    int _window_width = 0;
+    int _window_height = 0;
+    int _render_width = 0;
+    int _render_height = 0;
+    uint32_t _frame_counter = 0;
+};
+
+// The largest rectangle of the aspect ratio that fits the window, truncated; height 0 counts as 1.
+struct RenderSize {
+    int width;
+    int height;
+};
+RenderSize ComputeRenderSize(int window_width, int window_height, float aspect);

@@ -1,0 +1,53 @@
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "system/os_linux/last_error.h"
+#include "system/os_linux/window_internal.h"
+
+namespace os {
+namespace {
+
+bool g_video_ready = false;
+std::vector<HWND> g_windows;
+
+// A full-screen mode change on X11 outlives the process unless it is undone: every end of the
+// process (normal return, exit(1), the fatal exit) passes through here.
+void RestoreDesktopOnExit() {
+    for (HWND window : g_windows) {
+        if (window->sdl_window && (SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_SetWindowFullscreen(window->sdl_window, 0);
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+bool EnsureVideo() {
+    if (g_video_ready) return true;
+    // The GL context comes from GLX (what Debian's GLEW loads through); a user's own choice of
+    // video driver still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    errno = 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SetLastError(errno != 0 ? static_cast<uint32_t>(errno) : static_cast<uint32_t>(ENXIO));
+        return false;
+    }
+    g_video_ready = true;
+    WatchKeyboard();
+    std::atexit(RestoreDesktopOnExit);
+    return true;
+}
+
+HWND FindWindow(uint32_t sdl_window_id) {
+    SDL_Window* sdl = SDL_GetWindowFromID(sdl_window_id);
+    for (HWND window : g_windows) {
+        if (window->sdl_window == sdl) return window;
+    }
+    return nullptr;
+}
+
+void RegisterWindow(HWND window) { g_windows.push_back(window); }
+
+}  // namespace os

@@ -1,0 +1,122 @@
+"""Drives the real zorvane on a private Xvfb screen: start it, find its windows, send keys."""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+SCREEN = "1920x1080x24"
+
+
+class Display:
+    """A private Xvfb server, so that cases can run side by side."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def env(self, **extra):
+        env = dict(os.environ, DISPLAY=self.name)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra)
+        return env
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def run_tool(display, *args):
+    return subprocess.run(list(args), env=display.env(), capture_output=True, text=True, timeout=10)
+
+
+def find_window(display, title, timeout=20.0, prefix=False):
+    """Id of the first mapped window whose name is title (or starts with it)."""
+    deadline = time.monotonic() + timeout
+    name = re.escape(title) + (r'[^"]*' if prefix else "")
+    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + name + r'": ', re.M)
+    while time.monotonic() < deadline:
+        tree = run_tool(display, "xwininfo", "-root", "-tree").stdout
+        for match in pattern.finditer(tree):
+            window = match.group(1)
+            info = run_tool(display, "xwininfo", "-id", window).stdout
+            if "IsViewable" in info:
+                return window
+        time.sleep(0.05)
+    raise AssertionError("no window named %r appeared" % title)
+
+
+def wait_until_show_runs():
+    """The window is up before the data is read; the show itself starts after the loading hold
+    (half a second for the shipped production). Keys sent earlier would land in the loading screen."""
+    time.sleep(2.5)
+
+
+def window_geometry(display, window):
+    info = run_tool(display, "xwininfo", "-id", window).stdout
+    get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+    return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+
+def press(display, window, key):
+    run_tool(display, "xdotool", "windowfocus", "--sync", window)
+    run_tool(display, "xdotool", "key", "--window", window, key)
+
+
+def close_window(display, window):
+    """What a window manager's close button does: a WM_DELETE_WINDOW message."""
+    from Xlib import X, display as xdisplay, protocol
+    conn = xdisplay.Display(display.name)
+    target = conn.create_resource_object("window", int(window, 16))
+    protocols = conn.intern_atom("WM_PROTOCOLS")
+    delete = conn.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    target.send_event(event, event_mask=X.NoEventMask)
+    conn.flush()
+    conn.close()
+
+
+def write_datafile(path, entries):
+    """A packed data file: header, version 2.0, size, one zlib stream of named chunks."""
+    chunks = b"".join(b"QMKDFC" + struct.pack("<II", len(n), len(d)) + n + d for n, d in entries)
+    with open(path, "wb") as out:
+        out.write(b"Quelmark Data File" + bytes([2, 0]) + struct.pack("<I", len(chunks)) + zlib.compress(chunks))
+
+
+def logo_png():
+    return subprocess.run(["convert", "-size", "64x36", "gradient:navy-orange", "png:-"],
+                          check=True, capture_output=True).stdout
+
+
+class Run:
+    """zorvane started in a fresh working folder."""
+
+    def __init__(self, binary, env, datafile=True):
+        self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
+        if datafile:
+            write_datafile(os.path.join(self.folder, "data.qmk"),
+                           [(b"data/common/images/quelmark_logo_16_9.png", logo_png())])
+        self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True)
+
+    def finish(self, timeout=30):
+        try:
+            out, _ = self.proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            out, _ = self.proc.communicate()
+            raise AssertionError("zorvane did not end; it wrote:\n" + out)
+        finally:
+            shutil.rmtree(self.folder, ignore_errors=True)
+        return self.proc.returncode, out

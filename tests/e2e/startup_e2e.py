@@ -1,0 +1,107 @@
+"""Start-up and shut-down of the real zorvane: exit codes, the window, the boxes, Escape."""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+TITLE = "Go Live"
+MISSING_MULTISAMPLE = {"MESA_EXTENSION_OVERRIDE": "-GL_ARB_multisample"}
+
+
+def expect(condition, message, output):
+    if not condition:
+        raise AssertionError(message + "\n--- zorvane wrote:\n" + output)
+
+
+def case_no_display(binary):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    code, out = harness.Run(binary, env).finish()
+    expect(code == 0, "exit code %d" % code, out)
+    expect(re.search(r"^\[\d\d:\d\d:\d\d:\d\d\d\] -1 returned, last error is \d+\n"
+                     r"\[\d\d:\d\d:\d\d:\d\d\d\] Bye!\n$", out), "log lines", out)
+
+
+def case_fullscreen_then_escape(display, binary):
+    run = harness.Run(binary, display.env())
+    window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs()
+    x, y, width, height = harness.window_geometry(display, window)
+    harness.press(display, window, "Escape")
+    code, out = run.finish()
+    expect((x, y, width, height) == (0, 0, 1920, 1080), "window geometry %r" % ((x, y, width, height),), out)
+    expect(code == 0, "exit code %d" % code, out)
+    expect("Error" not in out, "an error line", out)
+
+
+def case_missing_datafile(display, binary):
+    run = harness.Run(binary, display.env(), datafile=False)
+    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
+    harness.press(display, box, "Return")
+    code, out = run.finish()
+    expect(code == 1, "exit code %d" % code, out)
+    expect(re.search(r"\] Error in file src/util/data/data\.cpp:\d+:\n"
+                     r"Failed to open data file data\.qmk for reading\.\n", out), "fatal log line", out)
+
+
+def case_missing_extension_cancel(display, binary):
+    run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    box = harness.find_window(display, "Missing extension(s)")
+    harness.press(display, box, "Escape")
+    code, out = run.finish()
+    expect(code == 1, "exit code %d" % code, out)
+    expect("Error" not in out, "an error line", out)
+
+
+def case_missing_extension_ok(display, binary):
+    run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    box = harness.find_window(display, "Missing extension(s)")
+    harness.press(display, box, "Return")
+    window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs()
+    harness.press(display, window, "Escape")
+    code, out = run.finish()
+    expect(code == 0, "exit code %d" % code, out)
+
+
+def case_escape_while_loading(display, binary):
+    # The extension box holds start-up before the data file is read: Escape reaches the window
+    # then, and the loading screen that follows must end the program with code 1.
+    run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    box = harness.find_window(display, "Missing extension(s)")
+    window = harness.find_window(display, TITLE)
+    harness.press(display, window, "Escape")
+    harness.press(display, box, "Return")
+    code, out = run.finish()
+    expect(code == 1, "exit code %d" % code, out)
+    expect("Error" not in out, "an error line", out)
+
+
+def case_close_window(display, binary):
+    run = harness.Run(binary, display.env())
+    window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs()
+    harness.close_window(display, window)
+    code, out = run.finish()
+    expect(code == 0, "exit code %d" % code, out)
+    expect("Error" not in out, "an error line", out)
+
+
+def main():
+    binary, case = sys.argv[1], sys.argv[2]
+    test = globals()["case_" + case]
+    if case == "no_display":
+        test(binary)
+        return
+    display = harness.Display()
+    try:
+        test(display, binary)
+    finally:
+        display.close()
+
+
+if __name__ == "__main__":
+    main()
