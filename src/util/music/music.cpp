@@ -100,7 +100,7 @@ void Music::LoadStream(const std::string& path) {
     audio::ChannelInfo info;
     audio::ChannelGetInfo(_decode_stream, &info);
     const bool eight_bit = (info.flags & audio::kSample8Bits) != 0;
-    _wave_format.wFormatTag = os::WAVE_FORMAT_PCM;
+    _wave_format.wFormatTag = avifile::WAVE_FORMAT_PCM;
     _wave_format.nChannels = static_cast<uint16_t>(info.chans);
     _wave_format.nSamplesPerSec = info.freq;
     _wave_format.wBitsPerSample = eight_bit ? 8 : 16;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "system/audio/audio.h"
-#include "system/os_linux/wave_format.h"
+#include "system/avifile/avifile.h"
 
 // The clock of the show: the music stream (or, without a music file, a silent clock on the
 // millisecond counter), turned into seconds, beats and rows, with the whole song decoded in memory.
@@ -43,7 +43,7 @@ public:
     void GetFFT(float* buffer, double beat);
 
     // Read directly by the scene manager and the scenes.
-    os::WAVEFORMATEX _wave_format{};
+    avifile::WAVEFORMATEX _wave_format{};
     std::vector<float> _song_float;
     std::vector<int16_t> _song_pcm;
     uint32_t _sample_count = 0;

@@ -153,7 +153,7 @@ TEST_P(MusicStreamTest, LoadsTheWholeSongAndItsFormat) {
     EXPECT_EQ(music._sample_count, kToneFrames * 2);
     ASSERT_EQ(music._song_float.size(), kToneFrames * 2);
     ASSERT_EQ(music._song_pcm.size(), kToneFrames * 2);
-    const os::WAVEFORMATEX& f = music._wave_format;
+    const avifile::WAVEFORMATEX& f = music._wave_format;
     EXPECT_EQ(f.wFormatTag, 1);
     EXPECT_EQ(f.nChannels, 2);
     EXPECT_EQ(f.nSamplesPerSec, 44100u);
