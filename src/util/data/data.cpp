@@ -247,16 +247,15 @@ void Read(const std::string& file_name) {
     uint64_t data_sum = 0;
     while (offset < sequence_size) {
         Chunk chunk;
-        switch (GetChunk(sequence.get(), sequence_size, offset, &chunk)) {
-            case ChunkStatus::bad_magic:
-                ExitMsgFmt(__FILE__, __LINE__, "Unrecognized chunk header: {}\nRead {} chunks, {} MB before this",
-                           PrintableBytes(std::string_view(sequence.get() + offset, kChunkMagic.size())), chunk_count,
-                           static_cast<float>(data_sum) / kMegabyte);
-            case ChunkStatus::truncated:
-                ExitMsgFmt(__FILE__, __LINE__, "Chunk {} at offset {} reaches past the end of the {} bytes of data",
-                           chunk_count, offset, sequence_size);
-            case ChunkStatus::ok:
-                break;
+        const ChunkStatus status = GetChunk(sequence.get(), sequence_size, offset, &chunk);
+        if (status == ChunkStatus::bad_magic) {
+            const std::string found = PrintableBytes(std::string_view(sequence.get() + offset, kChunkMagic.size()));
+            ExitMsgFmt(__FILE__, __LINE__, "Unrecognized chunk header: {}\nRead {} chunks, {} MB before this", found,
+                       chunk_count, static_cast<float>(data_sum) / kMegabyte);
+        }
+        if (status == ChunkStatus::truncated) {
+            ExitMsgFmt(__FILE__, __LINE__, "Chunk {} at offset {} reaches past the end of the {} bytes of data",
+                       chunk_count, offset, sequence_size);
         }
         AddEntry(DataFileEntry{std::string(chunk.name), std::vector<char>(chunk.data.begin(), chunk.data.end()), false});
         offset += kChunkHeaderSize + chunk.name.size() + chunk.data.size();
