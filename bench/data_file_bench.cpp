@@ -29,7 +29,8 @@ std::vector<DataFileEntry> MixedEntries() {
         std::string text;
         while (text.size() < 24 * 1024) text += shader_line + std::to_string(next()) + ";\n";
         text += '\0';
-        entries.push_back({"data/common/shaders/piece" + std::to_string(i) + ".glsl", {text.begin(), text.end()}, false});
+        entries.push_back(
+            {"data/common/shaders/piece" + std::to_string(i) + ".glsl", {text.begin(), text.end()}, false});
     }
     for (int i = 0; i < 20; ++i) {
         std::vector<char> image(1024 * 1024);
@@ -53,6 +54,9 @@ std::vector<DataFileEntry> MixedEntries() {
 }
 
 struct PackedFile {
+    ~PackedFile() {
+        if (!path.empty()) std::filesystem::remove(path);
+    }
     std::string path;
     std::string compressed_stream;
     uint32_t uncompressed_size = 0;
@@ -73,7 +77,9 @@ const PackedFile& MixedPackedFile() {
         std::ifstream in(file.path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         file.compressed_stream = bytes.substr(24);
-        for (int i = 0; i < 4; ++i) file.uncompressed_size |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[20 + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i) {
+            file.uncompressed_size |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[20 + i])) << (8 * i);
+        }
         return file;
     }();
     return packed;
@@ -104,9 +110,9 @@ static void BM_BareUncompress(benchmark::State& state) {
     for (auto _ : state) {
         const auto out = std::make_unique_for_overwrite<Bytef[]>(file.uncompressed_size);
         uLongf produced = file.uncompressed_size;
-        const int status = uncompress(out.get(), &produced,
-                                      reinterpret_cast<const Bytef*>(file.compressed_stream.data()),
-                                      file.compressed_stream.size());
+        const int status =
+            uncompress(out.get(), &produced, reinterpret_cast<const Bytef*>(file.compressed_stream.data()),
+                       file.compressed_stream.size());
         if (status != Z_OK || produced != file.uncompressed_size) state.SkipWithError("uncompress failed");
         benchmark::DoNotOptimize(out.get());
     }
@@ -120,9 +126,9 @@ static void BM_BareUncompressReusedBuffer(benchmark::State& state) {
     std::vector<Bytef> out(file.uncompressed_size);
     for (auto _ : state) {
         uLongf produced = out.size();
-        const int status = uncompress(out.data(), &produced,
-                                      reinterpret_cast<const Bytef*>(file.compressed_stream.data()),
-                                      file.compressed_stream.size());
+        const int status =
+            uncompress(out.data(), &produced, reinterpret_cast<const Bytef*>(file.compressed_stream.data()),
+                       file.compressed_stream.size());
         if (status != Z_OK || produced != out.size()) state.SkipWithError("uncompress failed");
         benchmark::DoNotOptimize(out.data());
     }

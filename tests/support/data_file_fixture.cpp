@@ -83,7 +83,9 @@ std::string DataFileTest::ReadFile(const std::string& name) const {
 
 std::vector<std::string> DataFileTest::FolderContents() const {
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(_folder)) names.push_back(item.path().filename().string());
+    for (const auto& item : std::filesystem::directory_iterator(_folder)) {
+        names.push_back(item.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

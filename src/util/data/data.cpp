@@ -65,7 +65,9 @@ bool RecordForWriting(const std::string& name, const std::vector<char>& bytes, b
         if (log_every_duplicate || !datafile_init_finished) LogMsg("[DATA] Skipping duplicate entry for {}", name);
         return false;
     }
-    if (datafile_init_finished) throw std::runtime_error("Uh-oh! Tried to load file " + name + " after datafile is written!");
+    if (datafile_init_finished) {
+        throw std::runtime_error("Uh-oh! Tried to load file " + name + " after datafile is written!");
+    }
     DataFile::AddEntry(DataFileEntry{name, bytes, false});
     return true;
 }
@@ -204,7 +206,8 @@ void Read(const std::string& file_name) {
     if (file.Read(&minor, 1) != 1) ExitMsg(__FILE__, __LINE__, "Failed to read minor version!");
     if (static_cast<uint8_t>(major) != kMajorVersion || static_cast<uint8_t>(minor) != kMinorVersion) {
         ExitMsgFmt(__FILE__, __LINE__, "Expected datafile format {}.{}, got {}.{}", unsigned{kMajorVersion},
-                   unsigned{kMinorVersion}, unsigned{static_cast<uint8_t>(major)}, unsigned{static_cast<uint8_t>(minor)});
+                   unsigned{kMinorVersion}, unsigned{static_cast<uint8_t>(major)},
+                   unsigned{static_cast<uint8_t>(minor)});
     }
     char size_field[4];
     if (file.Read(size_field, 4) != 4) ExitMsg(__FILE__, __LINE__, "Failed to read uncompressed size!");
@@ -277,7 +280,9 @@ void Read(const std::string& file_name) {
 
     LogVerbose("Done reading datafile {}: {} chunks, {:.2f} MB", file_name, chunk_count,
                static_cast<float>(data_sum) / kMegabyte);
-    for (const DataFileEntry& entry : datafile_entries) LogVerbose("..file: {}, {} bytes", entry.name, entry.data.size());
+    for (const DataFileEntry& entry : datafile_entries) {
+        LogVerbose("..file: {}, {} bytes", entry.name, entry.data.size());
+    }
     datafile_read_done = true;
 }
 
@@ -303,7 +308,9 @@ void Write(const std::string& file_name) {
     const auto compressed = std::make_unique_for_overwrite<char[]>(compressed_size);
     const int status = compress(reinterpret_cast<Bytef*>(compressed.get()), &compressed_size,
                                 reinterpret_cast<const Bytef*>(sequence.data()), sequence_size);
-    if (status != Z_OK) ExitMsgFmt(__FILE__, __LINE__, "Failed to compress data file {}: zlib error {}", file_name, status);
+    if (status != Z_OK) {
+        ExitMsgFmt(__FILE__, __LINE__, "Failed to compress data file {}: zlib error {}", file_name, status);
+    }
     LogMsg("---> zlib compressed: {} bytes", compressed_size);
 
     os::OutputFile out = os::OutputFile::CreateReplacing(file_name);

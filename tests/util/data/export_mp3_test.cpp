@@ -41,7 +41,8 @@ TEST_F(ExportMp3Test, WritesEveryMp3EntryUnderItsBareNameAndConfirmsEach) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(recorder.Boxes()[i].owner, nullptr);
         EXPECT_EQ(recorder.Boxes()[i].caption, "Success");
-        EXPECT_EQ(recorder.Boxes()[i].text, std::string("Successfully exported ") + names[i] + " to the current folder");
+        EXPECT_EQ(recorder.Boxes()[i].text,
+                  std::string("Successfully exported ") + names[i] + " to the current folder");
         EXPECT_EQ(recorder.Boxes()[i].type, os::MB_OK);
     }
     for (const DataFileEntry& entry : datafile_entries) EXPECT_FALSE(entry.used);

@@ -44,8 +44,8 @@ std::string Compressed(const std::string& bytes) {
 std::string Uncompressed(const std::string& stream, size_t size) {
     std::string out(size, '\0');
     uLongf produced = size;
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &produced,
-                         reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &produced, reinterpret_cast<const Bytef*>(stream.data()),
+                         stream.size()),
               Z_OK);
     EXPECT_EQ(produced, size);
     return out;
@@ -245,7 +245,8 @@ TEST_F(PackedFileDeathTest, WriterRefusesAnEmptyNameAndAFolderItCannotWriteTo) {
             datafile_entries = entries;
             DataFile::Write("data.qmk");
         },
-        ::testing::ExitedWithCode(1), AllOf(HasSubstr("..file: a, 1 bytes\n"), HasSubstr(":\nData filename is empty!\n")));
+        ::testing::ExitedWithCode(1),
+        AllOf(HasSubstr("..file: a, 1 bytes\n"), HasSubstr(":\nData filename is empty!\n")));
     EXPECT_TRUE(FolderContents().empty());
     EXPECT_EXIT(
         {
@@ -262,10 +263,8 @@ TEST_F(PackedFileDeathTest, FailedWritesKeepThePreviousFile) {
         const char* message;
     };
     const Case cases[] = {
-        {0, "Failed to write header!"},
-        {18, "Failed to write major version!"},
-        {19, "Failed to write minor version!"},
-        {20, "Failed to write total chunk data size!"},
+        {0, "Failed to write header!"},         {18, "Failed to write major version!"},
+        {19, "Failed to write minor version!"}, {20, "Failed to write total chunk data size!"},
         {24, "Failed to write file contents!"},
     };
     for (const Case& c : cases) {
@@ -276,8 +275,7 @@ TEST_F(PackedFileDeathTest, FailedWritesKeepThePreviousFile) {
             datafile_entries = {{"a", AsBytes("1"), false}};
             RunWithFileSizeLimit(c.file_size_limit, [] { DataFile::Write("data.qmk"); });
         };
-        EXPECT_EXIT(write_with_limit(),
-            ::testing::ExitedWithCode(1), HasSubstr(std::string(":\n") + c.message + "\n"))
+        EXPECT_EXIT(write_with_limit(), ::testing::ExitedWithCode(1), HasSubstr(std::string(":\n") + c.message + "\n"))
             << c.message;
         EXPECT_EQ(ReadFile("data.qmk"), "the previous data file") << c.message;
         EXPECT_EQ(FolderContents(), std::vector<std::string>{"data.qmk"}) << c.message;
