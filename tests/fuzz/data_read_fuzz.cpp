@@ -9,6 +9,7 @@
 #include <string>
 
 #include "util/data/data.h"
+#include "util/data/loading_screen.h"
 #include "util/exit/exit.h"
 
 namespace {
@@ -26,6 +27,9 @@ const std::string& InputFileName(int* fd) {
 }  // namespace
 
 void ExitMsg(const std::string& /*file*/, int /*line*/, const std::string& /*message*/) { throw FatalExit{}; }
+
+// There is no window to show a loading screen in.
+void UpdateLoadingScreen(float /*value*/, bool /*force*/) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int fd = -1;

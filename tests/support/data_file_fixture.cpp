@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "quellsystem/quellsystem.h"
 #include "support/message_box_recorder.h"
 #include "system/os_linux/clock.h"
 #include "util/data/data.h"
@@ -21,6 +22,8 @@ std::filesystem::path TestFolder() {
 }  // namespace
 
 void DataFileTest::SetUp() {
+    // As in the program, the run's record exists before the first file is read.
+    CreateRunSettings(9, 0);
     datafile_mode = 0;
     datafile_entries.clear();
     datafile_requested_files.clear();
