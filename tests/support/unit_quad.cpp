@@ -4,8 +4,8 @@
 
 void DrawQuad(float x0, float y0, float x1, float y1) {
     const float vertices[] = {
-        x0, y0, 0.0f, 0.0f,  x1, y0, 1.0f, 0.0f,  x1, y1, 1.0f, 1.0f,
-        x0, y0, 0.0f, 0.0f,  x1, y1, 1.0f, 1.0f,  x0, y1, 0.0f, 1.0f,
+        x0, y0, 0.0f, 0.0f, x1, y0, 1.0f, 0.0f, x1, y1, 1.0f, 1.0f,
+        x0, y0, 0.0f, 0.0f, x1, y1, 1.0f, 1.0f, x0, y1, 0.0f, 1.0f,
     };
     GLuint vao = 0;
     GLuint buffer = 0;

@@ -20,7 +20,8 @@ std::shared_ptr<ShaderConstructor> TexturedConstructor(const std::string& name) 
     auto c = std::make_shared<ShaderConstructor>(name, kGlslVersion);
     c->AddPiece(VertexGlobals, kInline, "uniform mat4 ProjectionMatrix;");
     c->AddPiece(VertexGlobals, kInline, fmt::format("layout (location = {}) in vec2 Position;", +VertexAttribPosition));
-    c->AddPiece(VertexGlobals, kInline, fmt::format("layout (location = {}) in vec2 TexCoord;", +VertexAttribTexCoord1));
+    c->AddPiece(VertexGlobals, kInline,
+                fmt::format("layout (location = {}) in vec2 TexCoord;", +VertexAttribTexCoord1));
     c->AddPiece(VertexGlobals, kInline, "out vec2 TexCoordFrag;");
     c->AddPiece(VertexBody, kInline, "\tgl_Position = ProjectionMatrix * vec4( Position, 0.0, 1.0 );");
     c->AddPiece(VertexBody, kInline, "\tTexCoordFrag = TexCoord;");
@@ -112,6 +113,7 @@ void bind_default_texture2d_shader() {
 
 void bind_default_texture2d_multiply_alpha_shader() {
     static const glm::mat4 projection = unit_square_projection();
-    static ShaderProgram program(ShaderConstructor::DefaultTexture2DMultiplyAlpha("DefaultTexture2DMultiplyAlphaShader"));
+    static ShaderProgram program(
+        ShaderConstructor::DefaultTexture2DMultiplyAlpha("DefaultTexture2DMultiplyAlphaShader"));
     BindWithUnitSquare(program, projection);
 }

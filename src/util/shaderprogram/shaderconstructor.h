@@ -41,7 +41,7 @@ public:
     const std::string& GetName() const { return _name; }
     int32_t GetVersion() const { return _version; }
 
-    // The built-in programs (GLSL 420, inline pieces).
+    // The built-in programs (GLSL 420, inline pieces), in builtin_shaders.cpp.
     static std::shared_ptr<ShaderConstructor> DefaultColor2D(const std::string& name);
     static std::shared_ptr<ShaderConstructor> DefaultColor3D(const std::string& name);
     static std::shared_ptr<ShaderConstructor> DefaultVertexColor3D(const std::string& name);

@@ -148,7 +148,8 @@ TEST(ShaderConstructorDeathTest, MaxAsAPieceTypeIsAnAssertion) {
             ShaderConstructor("Bad", 420).AddPiece(MAX, 1, "x");
         },
         ::testing::ExitedWithCode(1),
-        ::testing::ContainsRegex("Error in file src/util/shaderprogram/shaderconstructor\\.cpp:[0-9]+:\nAssert failed\n"));
+        ::testing::ContainsRegex(
+            "Error in file src/util/shaderprogram/shaderconstructor\\.cpp:[0-9]+:\nAssert failed\n"));
 }
 
 TEST(ShaderConstructorDeathTest, OnlyTheGlobalsValuesNameAStage) {
@@ -159,7 +160,8 @@ TEST(ShaderConstructorDeathTest, OnlyTheGlobalsValuesNameAStage) {
             ShaderConstructor("Bad", 420).GetSource(VertexBody);
         },
         ::testing::ExitedWithCode(1),
-        ::testing::ContainsRegex("Error in file src/util/shaderprogram/shaderconstructor\\.cpp:[0-9]+:\nAssert failed\n"));
+        ::testing::ContainsRegex(
+            "Error in file src/util/shaderprogram/shaderconstructor\\.cpp:[0-9]+:\nAssert failed\n"));
 }
 
 }  // namespace

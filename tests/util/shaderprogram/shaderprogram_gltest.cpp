@@ -59,7 +59,8 @@ void PrepareWitness() {
 
 std::string DriverLinkLog(const std::string& vertex_source, const std::string& fragment_source) {
     const GLuint program = glCreateProgram();
-    for (const auto& [stage, source] : {std::pair{GL_VERTEX_SHADER, vertex_source}, {GL_FRAGMENT_SHADER, fragment_source}}) {
+    for (const auto& [stage, source] :
+         {std::pair{GL_VERTEX_SHADER, vertex_source}, {GL_FRAGMENT_SHADER, fragment_source}}) {
         const GLuint shader = glCreateShader(stage);
         const char* text = source.c_str();
         glShaderSource(shader, 1, &text, nullptr);
@@ -115,8 +116,8 @@ TEST_F(ShaderProgramGlTest, ConstructorTokensAreSubstitutedBeforeCompiling) {
     constructor->AddPiece(FragmentGlobals, 1, "in vec4 ColorFrag;\nout vec4 FragColor;");
     constructor->AddPiece(FragmentBody, 1, "\tFragColor = ColorFrag;");
     ShaderProgram program(constructor);
-    EXPECT_THAT(program.GetVertexSource(), AllOf(HasSubstr("layout (location = 4) in vec4 Color;"),
-                                                 Not(HasSubstr("{VertexAttrib"))));
+    EXPECT_THAT(program.GetVertexSource(),
+                AllOf(HasSubstr("layout (location = 4) in vec4 Color;"), Not(HasSubstr("{VertexAttrib"))));
     EXPECT_EQ(glGetAttribLocation(program.GetProgramId(), "Color"), 4);
 }
 
@@ -307,7 +308,8 @@ TEST_F(ShaderProgramGlTest, ABrokenConstructorStageHasAnEmptyLabel) {
 TEST_F(ShaderProgramGlTest, AFailedLinkEndsTheRunWithTheLinkLog) {
     _dir.CopyFixture("shaders/attribs.vert", "attribs.vert");
     _dir.CopyFixture("shaders/unwritten_input.frag", "unwritten_input.frag");
-    const std::string log = DriverLinkLog(read_shader_source("attribs.vert"), read_shader_source("unwritten_input.frag"));
+    const std::string log =
+        DriverLinkLog(read_shader_source("attribs.vert"), read_shader_source("unwritten_input.frag"));
     ASSERT_THAT(log, HasSubstr("NeverWritten"));
     EXPECT_EXIT(
         {

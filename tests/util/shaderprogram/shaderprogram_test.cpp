@@ -66,7 +66,8 @@ void ExpectRefused(const std::function<void()>& build, const std::string& messag
             build();
         },
         ::testing::ExitedWithCode(1),
-        ::testing::ContainsRegex("Error in file src/util/shaderprogram/shaderprogram\\.cpp:[0-9]+:\n" + message + "\n"));
+        ::testing::ContainsRegex("Error in file src/util/shaderprogram/shaderprogram\\.cpp:[0-9]+:\n" + message +
+                                 "\n"));
 }
 
 TEST(ShaderProgramDeathTest, RefusesMissingNamesAndConstructors) {

@@ -29,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Normal is a prefix of NormalMatrix inside the braces, never of its token.
         TokenCase{"{VertexAttribNormalMatrix}{VertexAttribNormal}\n{VertexAttribNormal} {VertexAttribNormalMatrix}",
                   "121\n1 12"},
-        TokenCase{"{VertexAttribTargetTangent3}", "31"},
-        TokenCase{"{VertexAttribMax}", "{VertexAttribMax}"},
+        TokenCase{"{VertexAttribTargetTangent3}", "31"}, TokenCase{"{VertexAttribMax}", "{VertexAttribMax}"},
         // The Normal pass completes the token of TargetPosition1, which a later pass replaces.
         TokenCase{"{VertexAttribTargetPosition{VertexAttribNormal}}", "17"},
         TokenCase{"{VertexAttribPosition{VertexAttribNormal}}", "{VertexAttribPosition1}"},
