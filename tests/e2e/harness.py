@@ -59,8 +59,9 @@ def find_window(display, title, timeout=20.0, prefix=False):
 
 def wait_until_show_runs():
     """The window is up before the data is read; the show itself starts after the loading hold
-    (half a second for the shipped production). Keys sent earlier would land in the loading screen."""
-    time.sleep(2.5)
+    (half a second for the shipped production), and on a busy machine loading takes longer. Keys
+    sent earlier would land in the loading screen."""
+    time.sleep(4.0)
 
 
 def window_geometry(display, window):

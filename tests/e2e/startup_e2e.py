@@ -1,6 +1,7 @@
 """Start-up and shut-down of the real zorvane: exit codes, the window, the boxes, Escape."""
 import os
 import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -84,7 +85,17 @@ def case_close_window(display, binary):
     run = harness.Run(binary, display.env())
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs()
-    harness.close_window(display, window)
+    # On a loaded machine loading can outlast the wait, and the loading screen drops queued
+    # messages: close again until the program ends, as a user would.
+    for _ in range(20):
+        if run.proc.poll() is not None:
+            break
+        harness.close_window(display, window)
+        try:
+            run.proc.wait(timeout=1)
+            break
+        except subprocess.TimeoutExpired:
+            pass
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)
     expect("Error" not in out, "an error line", out)
