@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache
-  libsdl2-dev libglew-dev libglm-dev libfmt-dev zlib1g-dev
+  libsdl2-dev libglew-dev libglm-dev libfmt-dev zlib1g-dev libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
 )
