@@ -66,6 +66,8 @@ LRESULT DialogControlProc(HWND window, unsigned message, WPARAM wParam, LPARAM l
         case WM_SETTEXT:
             control->text = TextOf(lParam);
             Changed(*control);
+            // An edit field reports every change of its text, its program's included.
+            if (control->kind == ControlKind::Edit) Notify(*control, EN_CHANGE);
             return 1;
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(control->text.size());
