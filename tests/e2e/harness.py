@@ -102,7 +102,8 @@ def close_window(display, window):
     delete = conn.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     target.send_event(event, event_mask=X.NoEventMask)
-    conn.flush()
+    # A round trip: the server has handled the event before the connection goes.
+    conn.sync()
     conn.close()
 
 
