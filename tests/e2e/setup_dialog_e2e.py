@@ -118,6 +118,23 @@ def case_get_mp3_exports(display, binary, _artifacts):
     expect(BYE_ONLY.match(out), "log lines", out)
 
 
+def case_fatal_error_shows_the_dialog_plainly(display, binary, _artifacts):
+    # Without a data file "Get mp3" ends the run: the dialog, being the active window, becomes a
+    # plain 640 x 480 window in the corner while the error box is up.
+    run = harness.Run(binary, display.env(), datafile=False)
+    dialog = harness.find_window(display, TITLE)
+    harness.press(display, dialog, "alt+m")
+    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
+    geometry = harness.window_geometry(display, dialog)
+    harness.press(display, box, "Return")
+    code, out = run.finish()
+    expect(geometry == (0, 0, 640, 480), "dialog geometry %r" % (geometry,), out)
+    expect(code == 1, "exit code %d" % code, out)
+    expect(re.search(r"\] Error in file src/util/data/data\.cpp:\d+:\n"
+                     r"Failed to open data file data\.qmk for reading\.\n", out), "fatal log line", out)
+    expect("Bye!" not in out, "log lines", out)
+
+
 def main():
     binary, case, artifacts = sys.argv[1], sys.argv[2], sys.argv[3]
     display = harness.Display()

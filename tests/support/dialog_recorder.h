@@ -7,7 +7,7 @@
 #include "system/os_linux/dialog_internal.h"
 
 // Stands in for the widget toolkit: records each dialog as it is shown (after WM_INITDIALOG) and
-// plays the user's part with the test's script. Installs itself; restores GTK when it goes.
+// acts as the user through the test's script. Installs itself; restores GTK when it goes.
 class DialogRecorder final : public os::DialogBackend {
 public:
     using Script = std::function<void(os::HWND dialog)>;

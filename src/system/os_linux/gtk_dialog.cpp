@@ -83,7 +83,8 @@ public:
     }
 
 private:
-    static void Flush() { gdk_display_flush(gdk_display_get_default()); }
+    // A round trip: the change is on the screen before the error box comes up.
+    static void Flush() { gdk_display_sync(gdk_display_get_default()); }
 
     GtkWidget* _window;
 };

@@ -199,6 +199,8 @@ os::INT_PTR SetupDialogProc(os::HWND dialog, unsigned message, os::WPARAM wParam
     const os::HWND sync_client = os::GetDlgItem(dialog, kSetupSyncClientCheck);
     const os::HWND sync_host = os::GetDlgItem(dialog, kSetupSyncHostEdit);
 
+    // Every message is answered 0 and so also gets the dialog manager's own handling; after
+    // WM_INITDIALOG that means no focus is asked for.
     if (message == os::WM_INITDIALOG) {
         OnInitDialog(dialog, resolution, samples, fullscreen, vsync, aspect, sync_client, sync_host);
         return 0;
@@ -248,6 +250,5 @@ os::INT_PTR SetupDialogProc(os::HWND dialog, unsigned message, os::WPARAM wParam
             LogVerbose("Unrecognized command {}, HIWORD {}, LOWORD {}", wParam, notification, id);
             break;
     }
-    // Every message is left to the dialog manager's own handling as well, so it sets no focus.
     return 0;
 }
