@@ -28,6 +28,7 @@ def case_no_display(binary):
 
 def case_fullscreen_then_escape(display, binary):
     run = harness.Run(binary, display.env())
+    harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs()
     x, y, width, height = harness.window_geometry(display, window)
@@ -40,6 +41,7 @@ def case_fullscreen_then_escape(display, binary):
 
 def case_missing_datafile(display, binary):
     run = harness.Run(binary, display.env(), datafile=False)
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
     harness.press(display, box, "Return")
     code, out = run.finish()
@@ -50,6 +52,7 @@ def case_missing_datafile(display, binary):
 
 def case_missing_extension_cancel(display, binary):
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     harness.press(display, box, "Escape")
     code, out = run.finish()
@@ -59,6 +62,7 @@ def case_missing_extension_cancel(display, binary):
 
 def case_missing_extension_ok(display, binary):
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     harness.press(display, box, "Return")
     window = harness.find_window(display, TITLE)
@@ -72,6 +76,7 @@ def case_escape_while_loading(display, binary):
     # The extension box holds start-up before the data file is read: Escape reaches the window
     # then, and the loading screen that follows must end the program with code 1.
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     window = harness.find_window(display, TITLE)
     harness.press(display, window, "Escape")
@@ -83,6 +88,7 @@ def case_escape_while_loading(display, binary):
 
 def case_close_window(display, binary):
     run = harness.Run(binary, display.env())
+    harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs()
     # On a loaded machine loading can outlast the wait, and the loading screen drops queued
