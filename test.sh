@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: all of them under Xvfb, then the tests
-# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer.
+# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer. The packed
+# data file reader runs under libFuzzer for a minute first.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 cd "$ROOT"
@@ -9,8 +10,22 @@ scripts/install-deps.sh
 
 configure_and_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_BENCHMARKS=OFF
+cmake -S tests/fuzz -B build/fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/fuzz -j "$JOBS"
 
 status=0
+echo "== Fuzzing the packed data file reader for 60 s"
+# New inputs go to build/fuzz/corpus; the committed seeds stay as they are.
+mkdir -p build/fuzz/corpus
+if build/fuzz/data_read_fuzz -max_total_time=60 -timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
+    build/fuzz/corpus tests/fuzz/corpus/data_read >build/fuzz/data_read_fuzz.log 2>&1; then
+  grep -E "^Done [0-9]+ runs" build/fuzz/data_read_fuzz.log
+else
+  tail -n 60 build/fuzz/data_read_fuzz.log
+  echo "Fuzzing found a fault; the input is in build/fuzz/ (crash-*, leak-*, timeout-*, oom-*)"
+  status=1
+fi
+
 echo "== All tests (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build/test --output-on-failure -j "$JOBS" || status=1

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache
-  libsdl2-dev libglew-dev libglm-dev libfmt-dev zlib1g-dev
+  clang libclang-rt-14-dev
+  libsdl2-dev libglew-dev libglm-dev libfmt-dev zlib1g-dev libstb-dev libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
   libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine

@@ -57,10 +57,30 @@ def find_window(display, title, timeout=20.0, prefix=False):
     raise AssertionError("no window named %r appeared" % title)
 
 
+def wait_gone(display, window, timeout=20.0):
+    """Waits until the window is no longer on the screen (unmapped or destroyed)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        info = run_tool(display, "xwininfo", "-id", window)
+        if info.returncode != 0 or "IsViewable" not in info.stdout:
+            return
+        time.sleep(0.05)
+    raise AssertionError("window %s stayed on the screen" % window)
+
+
+def answer_setup_dialog(display, title, key="Return"):
+    """The setup dialog comes first; Return starts the show. The dialog and the show's window share
+    the title, so the dialog must be gone before the show's window is looked for."""
+    dialog = find_window(display, title)
+    press(display, dialog, key)
+    wait_gone(display, dialog)
+
+
 def wait_until_show_runs():
     """The window is up before the data is read; the show itself starts after the loading hold
-    (half a second for the shipped production). Keys sent earlier would land in the loading screen."""
-    time.sleep(2.5)
+    (half a second for the shipped production), and on a busy machine loading takes longer. Keys
+    sent earlier would land in the loading screen."""
+    time.sleep(4.0)
 
 
 def window_geometry(display, window):
@@ -83,7 +103,8 @@ def close_window(display, window):
     delete = conn.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     target.send_event(event, event_mask=X.NoEventMask)
-    conn.flush()
+    # A round trip: the server has handled the event before the connection goes.
+    conn.sync()
     conn.close()
 
 
@@ -102,11 +123,11 @@ def logo_png():
 class Run:
     """zorvane started in a fresh working folder."""
 
-    def __init__(self, binary, env, datafile=True):
+    def __init__(self, binary, env, datafile=True, extra_entries=()):
         self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
         if datafile:
             write_datafile(os.path.join(self.folder, "data.qmk"),
-                           [(b"data/common/images/quelmark_logo_16_9.png", logo_png())])
+                           [(b"data/common/images/quelmark_logo_16_9.png", logo_png())] + list(extra_entries))
         self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
 

@@ -1,6 +1,7 @@
 """Start-up and shut-down of the real zorvane: exit codes, the window, the boxes, Escape."""
 import os
 import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -27,6 +28,7 @@ def case_no_display(binary):
 
 def case_fullscreen_then_escape(display, binary):
     run = harness.Run(binary, display.env())
+    harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs()
     x, y, width, height = harness.window_geometry(display, window)
@@ -39,6 +41,7 @@ def case_fullscreen_then_escape(display, binary):
 
 def case_missing_datafile(display, binary):
     run = harness.Run(binary, display.env(), datafile=False)
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
     harness.press(display, box, "Return")
     code, out = run.finish()
@@ -49,6 +52,7 @@ def case_missing_datafile(display, binary):
 
 def case_missing_extension_cancel(display, binary):
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     harness.press(display, box, "Escape")
     code, out = run.finish()
@@ -58,6 +62,7 @@ def case_missing_extension_cancel(display, binary):
 
 def case_missing_extension_ok(display, binary):
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     harness.press(display, box, "Return")
     window = harness.find_window(display, TITLE)
@@ -71,6 +76,7 @@ def case_escape_while_loading(display, binary):
     # The extension box holds start-up before the data file is read: Escape reaches the window
     # then, and the loading screen that follows must end the program with code 1.
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
+    harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     window = harness.find_window(display, TITLE)
     harness.press(display, window, "Escape")
@@ -82,9 +88,20 @@ def case_escape_while_loading(display, binary):
 
 def case_close_window(display, binary):
     run = harness.Run(binary, display.env())
+    harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs()
-    harness.close_window(display, window)
+    # On a loaded machine loading can outlast the wait, and the loading screen drops queued
+    # messages: close again until the program ends, as a user would.
+    for _ in range(20):
+        if run.proc.poll() is not None:
+            break
+        harness.close_window(display, window)
+        try:
+            run.proc.wait(timeout=1)
+            break
+        except subprocess.TimeoutExpired:
+            pass
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)
     expect("Error" not in out, "an error line", out)

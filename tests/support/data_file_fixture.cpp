@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "quellsystem/quellsystem.h"
 #include "support/message_box_recorder.h"
 #include "system/os_linux/clock.h"
 #include "util/data/data.h"
@@ -21,6 +22,8 @@ std::filesystem::path TestFolder() {
 }  // namespace
 
 void DataFileTest::SetUp() {
+    // As in the program, the run's record exists before the first file is read.
+    CreateRunSettings(9, 0);
     datafile_mode = 0;
     datafile_entries.clear();
     datafile_requested_files.clear();
@@ -83,7 +86,9 @@ std::string DataFileTest::ReadFile(const std::string& name) const {
 
 std::vector<std::string> DataFileTest::FolderContents() const {
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(_folder)) names.push_back(item.path().filename().string());
+    for (const auto& item : std::filesystem::directory_iterator(_folder)) {
+        names.push_back(item.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

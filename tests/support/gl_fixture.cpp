@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/message_box_recorder.h"
+
 namespace {
 
 SDL_Window* g_window = nullptr;
@@ -42,6 +44,8 @@ void GlTest::SetUpTestSuite() {
 
 void GlTest::SetUp() {
     ASSERT_NE(g_context, nullptr) << "no GL context";
+    // A fatal exit outside a death test must end the test, not wait for a click under Xvfb.
+    ReportMessageBoxesOnStderr();
     glViewport(0, 0, kWidth, kHeight);
 }
 

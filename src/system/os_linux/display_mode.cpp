@@ -1,5 +1,7 @@
 #include "system/os_linux/display_mode.h"
 
+#include <utility>
+
 #include "system/os_linux/display_mode_internal.h"
 #include "system/os_linux/window.h"
 #include "system/os_linux/window_internal.h"
@@ -9,6 +11,7 @@ namespace {
 
 // The mode a full-screen change asked for; empty when the desktop's own mode is in force.
 bool g_fullscreen_pending = false;
+DisplayModeSource g_mode_source;
 SDL_DisplayMode g_fullscreen_mode{};
 
 uint32_t BitsPerPel(const SDL_DisplayMode& mode) {
@@ -32,6 +35,7 @@ bool FindExactMode(const DEVMODE& wanted, SDL_DisplayMode* found) {
 }  // namespace
 
 bool EnumDisplaySettings(int index, DEVMODE* mode) {
+    if (g_mode_source) return g_mode_source(index, mode);
     if (!EnsureVideo()) return false;
     SDL_DisplayMode sdl_mode;
     if (index < 0 || index >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, index, &sdl_mode) != 0) return false;
@@ -41,6 +45,8 @@ bool EnumDisplaySettings(int index, DEVMODE* mode) {
     mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     return true;
 }
+
+void SetDisplayModeSource(DisplayModeSource source) { g_mode_source = std::move(source); }
 
 long ChangeDisplaySettings(const DEVMODE* mode, unsigned flags) {
     if (mode == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace os {
 
@@ -27,5 +28,10 @@ long ChangeDisplaySettings(const DEVMODE* mode, unsigned flags);
 
 // One display mode of the primary display, by index; false past the last one.
 bool EnumDisplaySettings(int index, DEVMODE* mode);
+
+// Where EnumDisplaySettings takes its modes from (tests list their own); an empty source restores
+// the display's.
+using DisplayModeSource = std::function<bool(int index, DEVMODE* mode)>;
+void SetDisplayModeSource(DisplayModeSource source);
 
 }  // namespace os

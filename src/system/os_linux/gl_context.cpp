@@ -64,4 +64,6 @@ bool wglDeleteContext(HGLRC context) {
 
 bool SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
+bool IsGLContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 }  // namespace os

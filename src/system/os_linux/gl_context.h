@@ -36,5 +36,8 @@ bool wglMakeCurrent(HDC dc, HGLRC context);
 bool wglDeleteContext(HGLRC context);
 // Vertical sync on (1) or off (0); false when the driver refuses, which keeps its default.
 bool SetSwapInterval(int interval);
+// Whether this thread has a current OpenGL context, however it was made: objects that outlive the
+// context (function-level statics at exit) skip their GL calls without one.
+bool IsGLContextCurrent();
 
 }  // namespace os

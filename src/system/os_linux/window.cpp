@@ -8,6 +8,7 @@ namespace {
 HWND g_active_window = nullptr;
 
 SDL_Window* SdlWindowOf(HWND window) { return window ? window->sdl_window : nullptr; }
+WindowFrame* FrameOf(HWND window) { return window ? window->frame : nullptr; }
 
 }  // namespace
 
@@ -21,6 +22,8 @@ void SetOverlappedWindowStyle(HWND window) {
         SDL_SetWindowResizable(sdl, SDL_TRUE);
         SDL_SetWindowAlwaysOnTop(sdl, SDL_FALSE);
         SDL_ShowWindow(sdl);
+    } else if (WindowFrame* frame = FrameOf(window)) {
+        frame->SetOverlappedStyle();
     }
 }
 
@@ -29,14 +32,18 @@ void SetWindowPos(HWND window, int x, int y, int width, int height) {
         SDL_SetWindowPosition(sdl, x, y);
         SDL_SetWindowSize(sdl, width, height);
         SDL_ShowWindow(sdl);
+    } else if (WindowFrame* frame = FrameOf(window)) {
+        frame->SetPos(x, y, width, height);
     }
 }
 
 void ShowWindow(HWND window, int command) {
-    SDL_Window* sdl = SdlWindowOf(window);
-    if (sdl == nullptr) return;
-    if (command == SW_RESTORE) SDL_RestoreWindow(sdl);
-    SDL_ShowWindow(sdl);
+    if (SDL_Window* sdl = SdlWindowOf(window)) {
+        if (command == SW_RESTORE) SDL_RestoreWindow(sdl);
+        SDL_ShowWindow(sdl);
+    } else if (WindowFrame* frame = FrameOf(window)) {
+        frame->Show();
+    }
 }
 
 HDC GetDC(HWND window) { return window ? &window->dc : nullptr; }

@@ -14,8 +14,18 @@ struct DeviceContext {
     Window* window = nullptr;
 };
 
+// A window that a widget toolkit draws instead of SDL (a dialog): what the window calls need of it.
+class WindowFrame {
+public:
+    virtual ~WindowFrame() = default;
+    virtual void SetOverlappedStyle() = 0;
+    virtual void SetPos(int x, int y, int width, int height) = 0;
+    virtual void Show() = 0;
+};
+
 struct Window {
     SDL_Window* sdl_window = nullptr;
+    WindowFrame* frame = nullptr;
     DeviceContext dc{this};
     WNDPROC proc = nullptr;
     bool destroyed = false;

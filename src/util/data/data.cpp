@@ -11,6 +11,7 @@
 
 #include "system/os_linux/file.h"
 #include "system/os_linux/message_box.h"
+#include "util/data/chunk_inflater.h"
 #include "util/data/data_file_format.h"
 #include "util/data/export_name.h"
 #include "util/data/loading_screen.h"
@@ -64,7 +65,9 @@ bool RecordForWriting(const std::string& name, const std::vector<char>& bytes, b
         if (log_every_duplicate || !datafile_init_finished) LogMsg("[DATA] Skipping duplicate entry for {}", name);
         return false;
     }
-    if (datafile_init_finished) throw std::runtime_error("Uh-oh! Tried to load file " + name + " after datafile is written!");
+    if (datafile_init_finished) {
+        throw std::runtime_error("Uh-oh! Tried to load file " + name + " after datafile is written!");
+    }
     DataFile::AddEntry(DataFileEntry{name, bytes, false});
     return true;
 }
@@ -184,89 +187,102 @@ void Read(const std::string& file_name) {
     }
     LogVerbose("Reading datafile {}...", file_name);
 
-    uint32_t sequence_size = 0;
-    std::vector<char> compressed;
-    {
-        os::InputFile file(file_name);
-        if (!file.IsOpen()) ExitMsgFmt(__FILE__, __LINE__, "Failed to open data file {} for reading.", file_name);
-        const int64_t length = file.Length();
-        if (length <= 0 || length > INT32_MAX) {
-            ExitMsgFmt(__FILE__, __LINE__, "Negative or zero file length: {}", length);
-        }
+    os::InputFile file(file_name);
+    if (!file.IsOpen()) ExitMsgFmt(__FILE__, __LINE__, "Failed to open data file {} for reading.", file_name);
+    const int64_t length = file.Length();
+    if (length <= 0 || length > INT32_MAX) ExitMsgFmt(__FILE__, __LINE__, "Negative or zero file length: {}", length);
 
-        char header[kHeaderText.size()];
-        if (file.Read(header, sizeof header) != static_cast<int64_t>(sizeof header)) {
-            ExitMsg(__FILE__, __LINE__, "Failed to read header!");
-        }
-        if (std::string_view(header, sizeof header) != kHeaderText) {
-            ExitMsgFmt(__FILE__, __LINE__, "Unrecognized datafile header: {}",
-                       PrintableBytes(std::string_view(header, sizeof header)));
-        }
-        char major = 0;
-        if (file.Read(&major, 1) != 1) ExitMsg(__FILE__, __LINE__, "Failed to read major version!");
-        char minor = 0;
-        if (file.Read(&minor, 1) != 1) ExitMsg(__FILE__, __LINE__, "Failed to read minor version!");
-        if (static_cast<uint8_t>(major) != kMajorVersion || static_cast<uint8_t>(minor) != kMinorVersion) {
-            ExitMsgFmt(__FILE__, __LINE__, "Expected datafile format {}.{}, got {}.{}", unsigned{kMajorVersion},
-                       unsigned{kMinorVersion}, unsigned{static_cast<uint8_t>(major)},
-                       unsigned{static_cast<uint8_t>(minor)});
-        }
-        char size_field[4];
-        if (file.Read(size_field, 4) != 4) ExitMsg(__FILE__, __LINE__, "Failed to read uncompressed size!");
-        sequence_size = GetUint32(size_field);
-
-        const int64_t compressed_size = length - static_cast<int64_t>(kFileHeaderSize);
-        if (compressed_size > 0) compressed.resize(static_cast<size_t>(compressed_size));
-        if (compressed_size <= 0 || file.Read(compressed.data(), compressed_size) != compressed_size) {
-            ExitMsgFmt(__FILE__, __LINE__, "Failed to read {} bytes from {}", compressed_size, file_name);
-        }
+    char file_header[kHeaderText.size()];
+    if (file.Read(file_header, sizeof file_header) != static_cast<int64_t>(sizeof file_header)) {
+        ExitMsg(__FILE__, __LINE__, "Failed to read header!");
+    }
+    if (std::string_view(file_header, sizeof file_header) != kHeaderText) {
+        ExitMsgFmt(__FILE__, __LINE__, "Unrecognized datafile header: {}",
+                   PrintableBytes(std::string_view(file_header, sizeof file_header)));
+    }
+    char major = 0;
+    if (file.Read(&major, 1) != 1) ExitMsg(__FILE__, __LINE__, "Failed to read major version!");
+    char minor = 0;
+    if (file.Read(&minor, 1) != 1) ExitMsg(__FILE__, __LINE__, "Failed to read minor version!");
+    if (static_cast<uint8_t>(major) != kMajorVersion || static_cast<uint8_t>(minor) != kMinorVersion) {
+        ExitMsgFmt(__FILE__, __LINE__, "Expected datafile format {}.{}, got {}.{}", unsigned{kMajorVersion},
+                   unsigned{kMinorVersion}, unsigned{static_cast<uint8_t>(major)},
+                   unsigned{static_cast<uint8_t>(minor)});
+    }
+    char size_field[4];
+    if (file.Read(size_field, 4) != 4) ExitMsg(__FILE__, __LINE__, "Failed to read uncompressed size!");
+    const uint32_t sequence_size = GetUint32(size_field);
+    const int64_t compressed_size = length - static_cast<int64_t>(kFileHeaderSize);
+    if (compressed_size <= 0) {
+        ExitMsgFmt(__FILE__, __LINE__, "Failed to read {} bytes from {}", compressed_size, file_name);
     }
 
     LogVerbose("Starting decoding process");
-    LogVerbose("Uncompressed_buffer_size is {} from {}", sequence_size, compressed.size());
-    if (sequence_size > compressed.size() * kMaxInflateRatio) {
+    LogVerbose("Uncompressed_buffer_size is {} from {}", sequence_size, compressed_size);
+    if (sequence_size > static_cast<uint64_t>(compressed_size) * kMaxInflateRatio) {
         ExitMsgFmt(__FILE__, __LINE__, "Uncompressed size {} cannot come from {} compressed bytes", sequence_size,
-                   compressed.size());
+                   compressed_size);
     }
-    // Every byte is overwritten by the decoder or the size check below fails.
-    const auto sequence = std::make_unique_for_overwrite<char[]>(sequence_size);
-    uLongf produced = sequence_size;
-    const int status = uncompress(reinterpret_cast<Bytef*>(sequence.get()), &produced,
-                                  reinterpret_cast<const Bytef*>(compressed.data()), compressed.size());
-    if (produced != sequence_size) {
-        ExitMsgFmt(__FILE__, __LINE__, "destLen {} is not equal to {}, which is surprising", produced, sequence_size);
-    }
-    if (status != Z_OK) {
-        ExitMsgFmt(__FILE__, __LINE__, "Failed to decompress data file {}: zlib error {}", file_name, status);
-    }
-    compressed = std::vector<char>();
-    LogVerbose("Decoding done");
 
-    size_t offset = 0;
+    // Each chunk is decompressed straight into its entry. The file and the decoding are judged as a
+    // whole before a chunk is: a short file, a stream of another length than stated or a broken
+    // stream is reported first.
+    ChunkInflater inflater(file, compressed_size, sequence_size);
+    const auto check_decoding = [&inflater, sequence_size, compressed_size, &file_name] {
+        const ChunkInflater::Outcome outcome = inflater.Finish();
+        if (inflater.InputFailed()) {
+            ExitMsgFmt(__FILE__, __LINE__, "Failed to read {} bytes from {}", compressed_size, file_name);
+        }
+        if (outcome.produced != sequence_size) {
+            ExitMsgFmt(__FILE__, __LINE__, "destLen {} is not equal to {}, which is surprising", outcome.produced,
+                       sequence_size);
+        }
+        if (outcome.status != Z_OK) {
+            ExitMsgFmt(__FILE__, __LINE__, "Failed to decompress data file {}: zlib error {}", file_name,
+                       outcome.status);
+        }
+    };
+
+    uint64_t offset = 0;
     uint32_t chunk_count = 0;
     uint64_t data_sum = 0;
     while (offset < sequence_size) {
-        Chunk chunk;
-        switch (GetChunk(sequence.get(), sequence_size, offset, &chunk)) {
-            case ChunkStatus::bad_magic:
-                ExitMsgFmt(__FILE__, __LINE__, "Unrecognized chunk header: {}\nRead {} chunks, {} MB before this",
-                           PrintableBytes(std::string_view(sequence.get() + offset, kChunkMagic.size())), chunk_count,
-                           static_cast<float>(data_sum) / kMegabyte);
-            case ChunkStatus::truncated:
-                ExitMsgFmt(__FILE__, __LINE__, "Chunk {} at offset {} reaches past the end of the {} bytes of data",
-                           chunk_count, offset, sequence_size);
-            case ChunkStatus::ok:
-                break;
+        const uint64_t remaining = sequence_size - offset;
+        char header[kChunkHeaderSize];
+        ChunkLengths lengths{};
+        ChunkStatus status = ChunkStatus::truncated;
+        if (remaining >= kChunkHeaderSize) {
+            if (!inflater.Take(header, sizeof header)) check_decoding();
+            status = ParseChunkHeader(header, remaining - kChunkHeaderSize, &lengths);
         }
-        AddEntry(DataFileEntry{std::string(chunk.name), std::vector<char>(chunk.data.begin(), chunk.data.end()), false});
-        offset += kChunkHeaderSize + chunk.name.size() + chunk.data.size();
+        if (status == ChunkStatus::bad_magic) {
+            check_decoding();
+            const std::string found = PrintableBytes(std::string_view(header, kChunkMagic.size()));
+            ExitMsgFmt(__FILE__, __LINE__, "Unrecognized chunk header: {}\nRead {} chunks, {} MB before this", found,
+                       chunk_count, static_cast<float>(data_sum) / kMegabyte);
+        }
+        if (status == ChunkStatus::truncated) {
+            check_decoding();
+            ExitMsgFmt(__FILE__, __LINE__, "Chunk {} at offset {} reaches past the end of the {} bytes of data",
+                       chunk_count, offset, sequence_size);
+        }
+        DataFileEntry entry{std::string(lengths.name, '\0'), std::vector<char>(lengths.data), false};
+        if (!inflater.Take(entry.name.data(), lengths.name) || !inflater.Take(entry.data.data(), lengths.data)) {
+            check_decoding();
+        }
+        AddEntry(std::move(entry));
+        offset += kChunkHeaderSize + uint64_t{lengths.name} + lengths.data;
         ++chunk_count;
-        data_sum += chunk.data.size();
+        data_sum += lengths.data;
     }
+    check_decoding();
+    LogVerbose("Decoding done");
 
     LogVerbose("Done reading datafile {}: {} chunks, {:.2f} MB", file_name, chunk_count,
                static_cast<float>(data_sum) / kMegabyte);
-    for (const DataFileEntry& entry : datafile_entries) LogVerbose("..file: {}, {} bytes", entry.name, entry.data.size());
+    for (const DataFileEntry& entry : datafile_entries) {
+        LogVerbose("..file: {}, {} bytes", entry.name, entry.data.size());
+    }
     datafile_read_done = true;
 }
 
@@ -292,7 +308,9 @@ void Write(const std::string& file_name) {
     const auto compressed = std::make_unique_for_overwrite<char[]>(compressed_size);
     const int status = compress(reinterpret_cast<Bytef*>(compressed.get()), &compressed_size,
                                 reinterpret_cast<const Bytef*>(sequence.data()), sequence_size);
-    if (status != Z_OK) ExitMsgFmt(__FILE__, __LINE__, "Failed to compress data file {}: zlib error {}", file_name, status);
+    if (status != Z_OK) {
+        ExitMsgFmt(__FILE__, __LINE__, "Failed to compress data file {}: zlib error {}", file_name, status);
+    }
     LogMsg("---> zlib compressed: {} bytes", compressed_size);
 
     os::OutputFile out = os::OutputFile::CreateReplacing(file_name);

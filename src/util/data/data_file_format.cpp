@@ -33,16 +33,12 @@ size_t PutChunk(char* destination, const DataFileEntry& entry) {
     return kChunkHeaderSize + entry.name.size() + entry.data.size();
 }
 
-ChunkStatus GetChunk(const char* sequence, size_t size, size_t offset, Chunk* chunk) {
-    if (offset > size || size - offset < kChunkHeaderSize) return ChunkStatus::truncated;
-    const char* start = sequence + offset;
-    if (std::memcmp(start, kChunkMagic.data(), kChunkMagic.size()) != 0) return ChunkStatus::bad_magic;
-    const uint64_t name_length = GetUint32(start + 6);
-    const uint64_t data_length = GetUint32(start + 10);
-    const uint64_t room = size - offset - kChunkHeaderSize;
+ChunkStatus ParseChunkHeader(const char* header, uint64_t room, ChunkLengths* lengths) {
+    if (std::memcmp(header, kChunkMagic.data(), kChunkMagic.size()) != 0) return ChunkStatus::bad_magic;
+    const uint32_t name_length = GetUint32(header + 6);
+    const uint32_t data_length = GetUint32(header + 10);
     if (name_length > room || data_length > room - name_length) return ChunkStatus::truncated;
-    chunk->name = std::string_view(start + kChunkHeaderSize, name_length);
-    chunk->data = std::string_view(start + kChunkHeaderSize + name_length, data_length);
+    *lengths = {name_length, data_length};
     return ChunkStatus::ok;
 }
 

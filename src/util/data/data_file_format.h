@@ -32,14 +32,14 @@ size_t PutChunk(char* destination, const DataFileEntry& entry);
 
 enum class ChunkStatus { ok, truncated, bad_magic };
 
-struct Chunk {
-    std::string_view name;
-    std::string_view data;
+struct ChunkLengths {
+    uint32_t name;
+    uint32_t data;
 };
 
-// The chunk at offset of a sequence of size bytes: checks that its header and both lengths lie
-// within the sequence before anything is taken from it.
-ChunkStatus GetChunk(const char* sequence, size_t size, size_t offset, Chunk* chunk);
+// Checks the 14 header bytes of a chunk followed by room bytes of the sequence: the magic, and that
+// the name and the data both lie within the room.
+ChunkStatus ParseChunkHeader(const char* header, uint64_t room, ChunkLengths* lengths);
 
 // Bytes from a file as text for a message: control characters and NUL as \xNN, the rest as it is.
 std::string PrintableBytes(std::string_view bytes);

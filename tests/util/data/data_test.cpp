@@ -265,13 +265,20 @@ TEST_F(GzipFileDeathTest, BrokenFilesEndTheRun) {
     const Case cases[] = {
         {"cut short", [](const std::string& p) { CutGzip(p); }, "rb",
          "\n[TODO/FIXME] (gzip) flength of 3000 does not match 989\n"},
-        {"trailer that fails the check", [](const std::string& p) { WriteGzip(p, {"abc"}); SetTrailer(p, 5); },
+        {"trailer that fails the check",
+         [](const std::string& p) {
+             WriteGzip(p, {"abc"});
+             SetTrailer(p, 5);
+         },
          "rb", "\n[TODO/FIXME] (gzip) flength of 5 does not match -1\n"},
         {"shorter than a trailer", [this](const std::string&) { WriteFile("p.als", "ab"); }, "rb",
          "\nSomething went wrong reading from " + name + " we got return value 0\n"},
         {"trailer beyond what the file can hold",
-         [](const std::string& p) { WriteGzip(p, {"abc"}); SetTrailer(p, 0xFFFFFFF0u); }, "rb",
-         "\n[TODO/FIXME] (gzip) flength of 4294967280 does not match 0\n"},
+         [](const std::string& p) {
+             WriteGzip(p, {"abc"});
+             SetTrailer(p, 0xFFFFFFF0u);
+         },
+         "rb", "\n[TODO/FIXME] (gzip) flength of 4294967280 does not match 0\n"},
         {"empty contents", [](const std::string& p) { WriteGzip(p, {""}); }, "rb",
          "\nSomething went wrong reading from " + name + " we got return value 0\n"},
         {"gzip reader refuses the open mode", [](const std::string& p) { WriteGzip(p, {"abc"}); }, "",
@@ -284,7 +291,8 @@ TEST_F(GzipFileDeathTest, BrokenFilesEndTheRun) {
                 c.make(name);
                 DataFile::GetGzipFile(name, c.mode, false);
             },
-            ::testing::ExitedWithCode(1), AllOf(HasSubstr("Error in file src/util/data/data.cpp:"), HasSubstr(c.message)))
+            ::testing::ExitedWithCode(1),
+            AllOf(HasSubstr("Error in file src/util/data/data.cpp:"), HasSubstr(c.message)))
             << c.what;
     }
 }
