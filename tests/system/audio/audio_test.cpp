@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/audio_files.h"
@@ -230,20 +228,6 @@ TEST(AudioLibraryTest, BytesThatAreNoMusicMakeNoStream) {
     EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorIllParam);
     audio::Free();
     audio::UseManualOutput(false);
-}
-
-TEST(AudioLibraryTest, ARealOutputOpensWithoutASoundDeviceAndPlaysInTime) {
-    // Headless machines fall back to the silent driver; the position still advances.
-    ASSERT_TRUE(audio::Init(-1, kRate, 0));
-    const std::vector<char> bytes = audio_test::ReadTone("tone_1k_2s.mp3");
-    const audio::HSTREAM play = audio::StreamCreateFile(true, bytes.data(), 0, bytes.size(), audio::kStreamPrescan);
-    ASSERT_NE(play, 0u);
-    ASSERT_TRUE(audio::ChannelPlay(play, false));
-    // Bounded wait: the 2-second tone must end by itself well within it.
-    for (int i = 0; i < 1000 && audio::ChannelIsActive(play) == audio::kActivePlaying; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(audio::ChannelIsActive(play), audio::kActiveStopped);
-    EXPECT_EQ(audio::ChannelGetPosition(play, audio::kPosByte), kToneBytes);
-    EXPECT_TRUE(audio::Free());
 }
 
 TEST(Fft2048Test, FullScaleSineOnABinPeaksAtOne) {

@@ -240,7 +240,7 @@ TEST_F(MusicTest, AMissingMusicFileThrowsFromTheAssetRead) {
 }
 
 TEST_F(MusicTest, IsRunningTurnsFalseByItselfWhenTheSongEnds) {
-    // The real output (the silent driver on a machine without sound) plays in real time.
+    // The real output plays in real time; on a machine without sound, SDL's silent driver does.
     audio::UseManualOutput(false);
     os::ResetClockSource();
     UseMusic("tone_1k_2s.ogg");
