@@ -1,7 +1,7 @@
 # Shared by play.sh and test.sh: where things are, and how many jobs to build with.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc)"
-export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.cache/ccache}"
+# ccache keeps its cache in the user's own folder, so fresh clones on one machine share it.
 
 configure_and_build() {
   local dir="$1"; shift
