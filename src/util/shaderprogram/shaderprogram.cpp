@@ -247,9 +247,10 @@ void ShaderProgram::CompileStage(uint32_t stage, const std::string& label, const
     LogVerbose("--- Shader source:\n{}", number_source_lines(source));
 }
 
-uint32_t ShaderProgram::LinkCompute(uint32_t compute_stage) {
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compute_stage);
+namespace {
+
+// Links the attached stages; a failed link ends the run with the driver's log. Returns the log.
+std::string LinkOrExit(GLuint program) {
     glLinkProgram(program);
     const std::string log = ProgramLog(program);
     GLint status = GL_FALSE;
@@ -258,6 +259,15 @@ uint32_t ShaderProgram::LinkCompute(uint32_t compute_stage) {
         LogVerbose("Shader linking failed, log: {}", log);
         ExitMsgFmt(__FILE__, __LINE__, "Shader linking failed, log:\n{}", log);
     }
+    return log;
+}
+
+}  // namespace
+
+uint32_t ShaderProgram::LinkCompute(uint32_t compute_stage) {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compute_stage);
+    const std::string log = LinkOrExit(program);
     if (!log.empty()) {
         LogVerbose("[{}] {}", _compute_file, log);
         LogVerbose("--- Comp shader source:\n{}", number_source_lines(_compute_source));
@@ -271,14 +281,7 @@ uint32_t ShaderProgram::LinkVertFrag(uint32_t vertex_stage, uint32_t fragment_st
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex_stage);
     glAttachShader(program, fragment_stage);
-    glLinkProgram(program);
-    const std::string log = ProgramLog(program);
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status != GL_TRUE) {
-        LogVerbose("Shader linking failed, log: {}", log);
-        ExitMsgFmt(__FILE__, __LINE__, "Shader linking failed, log:\n{}", log);
-    }
+    const std::string log = LinkOrExit(program);
     if (!log.empty()) {
         LogVerbose("[{} + {}] {}", _vertex_file, _fragment_file, log);
         LogVerbose("--- Vert shader source:\n{}", number_source_lines(_vertex_source));
