@@ -10,7 +10,9 @@ void Append(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-void CheckSize(int width, int height, int channels, size_t size) {
+// The writer's flip switch is process-wide and SaveArtifactPng turns it on: files here go top first.
+void PrepareWrite(int width, int height, int channels, size_t size) {
+    stbi_flip_vertically_on_write(0);
     if (size != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) {
         throw std::invalid_argument("pixel count does not match the image size");
     }
@@ -19,7 +21,7 @@ void CheckSize(int width, int height, int channels, size_t size) {
 }  // namespace
 
 std::string EncodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels) {
-    CheckSize(width, height, channels, pixels.size());
+    PrepareWrite(width, height, channels, pixels.size());
     std::string out;
     if (stbi_write_png_to_func(Append, &out, width, height, channels, pixels.data(), width * channels) == 0) {
         throw std::runtime_error("PNG encoding failed");
@@ -28,7 +30,7 @@ std::string EncodePng(int width, int height, int channels, const std::vector<uin
 }
 
 std::string EncodeBmp(int width, int height, int channels, const std::vector<uint8_t>& pixels) {
-    CheckSize(width, height, channels, pixels.size());
+    PrepareWrite(width, height, channels, pixels.size());
     std::string out;
     if (stbi_write_bmp_to_func(Append, &out, width, height, channels, pixels.data()) == 0) {
         throw std::runtime_error("BMP encoding failed");
@@ -36,10 +38,17 @@ std::string EncodeBmp(int width, int height, int channels, const std::vector<uin
     return out;
 }
 
-std::string EncodeHdr(int width, int height, int channels, const std::vector<float>& pixels) {
-    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) {
-        throw std::invalid_argument("pixel count does not match the image size");
+std::string EncodeJpg(int width, int height, int channels, const std::vector<uint8_t>& pixels) {
+    PrepareWrite(width, height, channels, pixels.size());
+    std::string out;
+    if (stbi_write_jpg_to_func(Append, &out, width, height, channels, pixels.data(), 100) == 0) {
+        throw std::runtime_error("JPEG encoding failed");
     }
+    return out;
+}
+
+std::string EncodeHdr(int width, int height, int channels, const std::vector<float>& pixels) {
+    PrepareWrite(width, height, channels, pixels.size());
     std::string out;
     if (stbi_write_hdr_to_func(Append, &out, width, height, channels, pixels.data()) == 0) {
         throw std::runtime_error("HDR encoding failed");

@@ -8,6 +8,8 @@
 // them, with the given number of channels.
 std::string EncodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels);
 std::string EncodeBmp(int width, int height, int channels, const std::vector<uint8_t>& pixels);
+// Baseline JPEG at the highest quality; lossy, so tests compare with a tolerance.
+std::string EncodeJpg(int width, int height, int channels, const std::vector<uint8_t>& pixels);
 // Radiance HDR from floats per channel.
 std::string EncodeHdr(int width, int height, int channels, const std::vector<float>& pixels);
 
