@@ -2,8 +2,6 @@
 
 #include <GL/glew.h>
 
-#include <utility>
-
 #include "util/exit/exit.h"
 #include "util/shaderprogram/vertex_attrib.h"
 
@@ -19,6 +17,14 @@ struct QuadArrays {
     GLuint texcoords = 0;
 };
 
+// Binds the buffer to a two-float attribute location, filling it first when there is data.
+void SetUpStream(GLuint location, GLuint buffer, const float* data, GLenum usage) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (data != nullptr) glBufferData(GL_ARRAY_BUFFER, kCornerBytes, data, usage);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
 // A vertex array with two-float positions and texture coordinates, each from its own buffer.
 // Without data the buffers are filled before each draw.
 QuadArrays MakeQuadArrays(const float* positions, const float* texcoords, GLenum usage) {
@@ -31,16 +37,8 @@ QuadArrays MakeQuadArrays(const float* positions, const float* texcoords, GLenum
     quad.positions = buffers[0];
     quad.texcoords = buffers[1];
     glBindVertexArray(quad.vao);
-    const std::pair<GLuint, std::pair<GLuint, const float*>> streams[2] = {
-        {VertexAttribPosition, {quad.positions, positions}},
-        {VertexAttribTexCoord1, {quad.texcoords, texcoords}},
-    };
-    for (const auto& [location, stream] : streams) {
-        glBindBuffer(GL_ARRAY_BUFFER, stream.first);
-        if (stream.second != nullptr) glBufferData(GL_ARRAY_BUFFER, kCornerBytes, stream.second, usage);
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    }
+    SetUpStream(VertexAttribPosition, quad.positions, positions, usage);
+    SetUpStream(VertexAttribTexCoord1, quad.texcoords, texcoords, usage);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return quad;

@@ -96,8 +96,8 @@ void EasyDrawCustom::Rebuild() {
             if (vertices == 0) {
                 vertices = n;
             } else if (vertices != n) {
-                ExitMsgFmt(__FILE__, __LINE__, "Count {} does not match att.count {} / att.stride {}", vertices, s.count,
-                           s.components);
+                ExitMsgFmt(__FILE__, __LINE__, "Count {} does not match att.count {} / att.stride {}", vertices,
+                           s.count, s.components);
             }
         } else {
             const uint32_t m = s.count / static_cast<uint32_t>(s.locations * s.components);

@@ -18,7 +18,8 @@ int32_t UsableSamples(int32_t requested) {
     if (requested < 2) return requested;
     const int32_t limit = max_fbo_samples();
     const int32_t samples = clamp_sample_count(requested, limit);
-    if (samples != requested) LogMsg("FBO: {} samples asked for, the driver allows {}; using {}", requested, limit, samples);
+    if (samples != requested)
+        LogMsg("FBO: {} samples asked for, the driver allows {}; using {}", requested, limit, samples);
     return samples;
 }
 
@@ -153,8 +154,8 @@ void FBO::AddColorTexture(GLenum internal_format, bool mipmap) {
         created = color.Create();
     }
     if (!created) {
-        ExitMsgFmt(__FILE__, __LINE__, "Failed to create {}x{} texture for FBO {} color attachment {}", _width,
-                   _height, _framebuffer, n);
+        ExitMsgFmt(__FILE__, __LINE__, "Failed to create {}x{} texture for FBO {} color attachment {}", _width, _height,
+                   _framebuffer, n);
     }
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(n), AttachmentTarget(),
                            color.GetId(), 0);

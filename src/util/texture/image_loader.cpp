@@ -16,8 +16,8 @@
 
 bool load_image_file(Texture& texture, const std::string& file_name, bool flip) {
     const std::vector<char> bytes = DataFile::GetFile(file_name, "rb", false);
-    return load_image_from_memory(
-        texture, file_name, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, flip);
+    return load_image_from_memory(texture, file_name,
+                                  {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, flip);
 }
 
 bool load_image_from_memory(Texture& texture, const std::string& name, std::span<const unsigned char> bytes,

@@ -12,5 +12,4 @@ bool load_image_file(Texture& texture, const std::string& file_name, bool flip);
 // the texture's imageData, bpp, width, height, format and internalFormat. With flip the picture's
 // bottom row comes first, as OpenGL expects. Anything it cannot decode ends the run; the result is
 // true otherwise.
-bool load_image_from_memory(Texture& texture, const std::string& name, std::span<const unsigned char> bytes,
-                            bool flip);
+bool load_image_from_memory(Texture& texture, const std::string& name, std::span<const unsigned char> bytes, bool flip);

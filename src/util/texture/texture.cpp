@@ -25,10 +25,12 @@ bool VendorUsesGenerateMipmapFlag() {
 
 Texture::Texture(const std::string& file) : Texture(file, true, true) {}
 
-Texture::Texture(const std::string& file, bool mipmap, bool repeat) : Texture(file, mipmap, repeat, GL_LINEAR, GL_LINEAR) {}
+Texture::Texture(const std::string& file, bool mipmap, bool repeat)
+    : Texture(file, mipmap, repeat, GL_LINEAR, GL_LINEAR) {}
 
 Texture::Texture(const std::string& file, bool mipmap, bool repeat, GLenum min_filter, GLenum mag_filter) {
-    if (!Load(file, mipmap, repeat, min_filter, mag_filter)) ExitMsgFmt(__FILE__, __LINE__, "Failed to load texture {}", file);
+    if (!Load(file, mipmap, repeat, min_filter, mag_filter))
+        ExitMsgFmt(__FILE__, __LINE__, "Failed to load texture {}", file);
 }
 
 Texture::Texture(const std::string& texture_name, std::span<const uint8_t> data, int components, int texture_width,
@@ -101,8 +103,8 @@ bool Texture::LoadFromMemory(const std::string& texture_name, std::span<const un
     return Create();
 }
 
-bool Texture::CreateMultisampled(int32_t texture_width, int32_t texture_height, int32_t sample_count,
-                                 bool with_mipmap, GLenum internal_format) {
+bool Texture::CreateMultisampled(int32_t texture_width, int32_t texture_height, int32_t sample_count, bool with_mipmap,
+                                 GLenum internal_format) {
     name = "create_multisampled";
     mipmap = with_mipmap;
     internalFormat = internal_format;

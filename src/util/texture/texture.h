@@ -18,8 +18,8 @@ public:
     Texture(const std::string& file, bool mipmap, bool repeat);
     Texture(const std::string& file, bool mipmap, bool repeat, GLenum min_filter, GLenum mag_filter);
     // From raw pixels of 3 or 4 components, rows in the order given.
-    Texture(const std::string& name, std::span<const uint8_t> data, int components, int width, int height,
-            bool mipmap, bool repeat, GLenum min_filter, GLenum mag_filter);
+    Texture(const std::string& name, std::span<const uint8_t> data, int components, int width, int height, bool mipmap,
+            bool repeat, GLenum min_filter, GLenum mag_filter);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -28,8 +28,8 @@ public:
     // texture; any other extension is refused with a message box and ends the run.
     bool Load(const std::string& file, bool mipmap, bool repeat, GLenum min_filter, GLenum mag_filter);
     // The same for an encoded image already in memory, bottom row first.
-    bool LoadFromMemory(const std::string& texture_name, std::span<const unsigned char> bytes, bool mipmap,
-                        bool repeat, GLenum min_filter, GLenum mag_filter);
+    bool LoadFromMemory(const std::string& texture_name, std::span<const unsigned char> bytes, bool mipmap, bool repeat,
+                        GLenum min_filter, GLenum mag_filter);
     // A multisampled texture that lives on the GPU only (framebuffer attachments).
     bool CreateMultisampled(int32_t texture_width, int32_t texture_height, int32_t sample_count, bool with_mipmap,
                             GLenum internal_format);

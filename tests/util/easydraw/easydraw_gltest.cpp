@@ -28,7 +28,8 @@ std::shared_ptr<ShaderConstructor> TexCoordColour() {
     c->AddPiece(VertexGlobals, 1, "layout (location = {VertexAttribPosition}) in vec2 Position;");
     c->AddPiece(VertexGlobals, 1, "layout (location = {VertexAttribTexCoord1}) in vec2 TexCoord;");
     c->AddPiece(VertexGlobals, 1, "out vec2 TexCoordFrag;");
-    c->AddPiece(VertexBody, 1, "\tTexCoordFrag = TexCoord;\n\tgl_Position = ProjectionMatrix * vec4(Position, 0.0, 1.0);");
+    c->AddPiece(VertexBody, 1,
+                "\tTexCoordFrag = TexCoord;\n\tgl_Position = ProjectionMatrix * vec4(Position, 0.0, 1.0);");
     c->AddPiece(FragmentGlobals, 1, "in vec2 TexCoordFrag;\nout vec4 FragColor;");
     c->AddPiece(FragmentBody, 1, "\tFragColor = vec4(TexCoordFrag, 0.0, 1.0);");
     return c;

@@ -21,7 +21,7 @@ glm::vec3 Vec3At(const std::vector<float>& list, size_t vertex) {
 
 glm::vec2 Vec2At(const std::vector<float>& list, size_t vertex) { return {list[vertex * 2], list[vertex * 2 + 1]}; }
 
-float URaw(const glm::vec3& p) { return std::atan2(p.x, p.z) / (2.0f * std::numbers::pi_v<float>) + 0.5f; }
+float URaw(const glm::vec3& p) { return std::atan2(p.x, p.z) / (2.0f * std::numbers::pi_v<float>)+0.5f; }
 
 // A unit vector whose u is the given value, on the equator.
 glm::vec3 AtU(float u) {

@@ -28,8 +28,8 @@ TEST(TransformVec3Test, TransformsThePointAtTheIndexAndDropsW) {
 TEST(TransformVec3Test, IndicesWithoutThreeFloatsThrowAndChangeNothing) {
     const std::vector<float> original = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
     const size_t size = original.size();
-    for (const size_t index : {size - 2, size, size + 1, std::numeric_limits<size_t>::max() - 1,
-                               std::numeric_limits<size_t>::max()}) {
+    for (const size_t index :
+         {size - 2, size, size + 1, std::numeric_limits<size_t>::max() - 1, std::numeric_limits<size_t>::max()}) {
         std::vector<float> values = original;
         try {
             transform_vec3(glm::mat4(2.0f), values, index);

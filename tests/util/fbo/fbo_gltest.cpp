@@ -145,9 +145,9 @@ TEST_F(FboGlTest, SixteenSamplesComeDownToWhatTheDriverAllows) {
         std::cout.rdbuf(saved);
         EXPECT_EQ(fbo->GetSamples(), std::min(16, limit));
         if (limit < 16) {
-            EXPECT_EQ(log.str().substr(log.str().find(']') + 2),
-                      "FBO: 16 samples asked for, the driver allows " + std::to_string(limit) + "; using " +
-                          std::to_string(limit) + "\n");
+            EXPECT_EQ(log.str().substr(log.str().find(']') + 2), "FBO: 16 samples asked for, the driver allows " +
+                                                                     std::to_string(limit) + "; using " +
+                                                                     std::to_string(limit) + "\n");
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo->GetFramebuffer());
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
@@ -166,7 +166,8 @@ TEST_F(FboGlTest, NestedBindsRestoreEverySavedBufferAndTheViewport) {
 
     outer.Bind(false);
     EXPECT_TRUE(outer.IsBound());
-    for (GLenum i = 0; i < 3; ++i) EXPECT_EQ(Integer(GL_DRAW_BUFFER0 + i), static_cast<GLint>(GL_COLOR_ATTACHMENT0 + i));
+    for (GLenum i = 0; i < 3; ++i)
+        EXPECT_EQ(Integer(GL_DRAW_BUFFER0 + i), static_cast<GLint>(GL_COLOR_ATTACHMENT0 + i));
     // Something the inner bind must give back as it found it.
     glReadBuffer(GL_COLOR_ATTACHMENT2);
 
@@ -180,7 +181,8 @@ TEST_F(FboGlTest, NestedBindsRestoreEverySavedBufferAndTheViewport) {
     EXPECT_FALSE(inner.IsBound());
     EXPECT_EQ(Integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(outer.GetFramebuffer()));
     EXPECT_EQ(Integer(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(outer.GetFramebuffer()));
-    for (GLenum i = 0; i < 3; ++i) EXPECT_EQ(Integer(GL_DRAW_BUFFER0 + i), static_cast<GLint>(GL_COLOR_ATTACHMENT0 + i));
+    for (GLenum i = 0; i < 3; ++i)
+        EXPECT_EQ(Integer(GL_DRAW_BUFFER0 + i), static_cast<GLint>(GL_COLOR_ATTACHMENT0 + i));
     EXPECT_EQ(Integer(GL_READ_BUFFER), GL_COLOR_ATTACHMENT2);
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 96, 48}));
     outer.Unbind();
@@ -269,8 +271,7 @@ TEST_F(FboGlTest, TexturesBindOnTheirUnits) {
 
     FBO multisampled(8, 8, FBOType::DepthTextureRgba8, 4);
     multisampled.BindDepthTexture(1);
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D_MULTISAMPLE),
-              static_cast<GLint>(multisampled.GetDepthTexture()->GetId()));
+    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D_MULTISAMPLE), static_cast<GLint>(multisampled.GetDepthTexture()->GetId()));
     multisampled.BindTexture(0);
     EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
     EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D_MULTISAMPLE),

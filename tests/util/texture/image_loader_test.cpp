@@ -42,8 +42,8 @@ std::string DecoderReason(const std::string& bytes) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(Bytes(bytes).data(), static_cast<int>(bytes.size()), &width, &height,
-                                            &channels, 0);
+    stbi_uc* pixels =
+        stbi_load_from_memory(Bytes(bytes).data(), static_cast<int>(bytes.size()), &width, &height, &channels, 0);
     stbi_image_free(pixels);
     return pixels == nullptr ? stbi_failure_reason() : "";
 }
@@ -131,7 +131,8 @@ TEST(ImageLoaderDeathTest, UndecodableImagesEndTheRunWithTheirReason) {
     std::vector<UndecodableCase> cases = {
         {"grey", EncodePng(2, 2, 1, {1, 2, 3, 4}), "Unexpected number of channels (1) in file grey.png"},
         {"grey and alpha", EncodePng(1, 2, 2, {1, 2, 3, 4}), "Unexpected number of channels (2) in file grey.png"},
-        {"not an image", "certainly not a picture", "Failed to load image grey.png\nFailure reason: unknown image type"},
+        {"not an image", "certainly not a picture",
+         "Failed to load image grey.png\nFailure reason: unknown image type"},
     };
     const std::string truncated = EncodePng(4, 4, 3, DistinctPixels(4, 4, 3)).substr(0, 40);
     const std::string reason = DecoderReason(truncated);

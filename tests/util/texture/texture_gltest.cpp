@@ -88,8 +88,9 @@ TEST_F(TextureGlTest, AGeneratedPngDrawnIntoAnFboReadsBackTexelExactAndUpright) 
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 // The file's top row is the picture's top.
-                const size_t at = (static_cast<size_t>(c.height - 1 - y) * static_cast<size_t>(c.width) +
-                                   static_cast<size_t>(x)) * static_cast<size_t>(c.channels);
+                const size_t at =
+                    (static_cast<size_t>(c.height - 1 - y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) *
+                    static_cast<size_t>(c.channels);
                 const glm::u8vec4 want(file_pixels[at], file_pixels[at + 1], file_pixels[at + 2],
                                        c.channels == 4 ? file_pixels[at + 3] : 255);
                 ASSERT_EQ(read[static_cast<size_t>(y * c.width + x)], want) << x << "," << y;
@@ -98,9 +99,9 @@ TEST_F(TextureGlTest, AGeneratedPngDrawnIntoAnFboReadsBackTexelExactAndUpright) 
 
         Texture from_memory;
         const std::string encoded = EncodePng(c.width, c.height, c.channels, file_pixels);
-        ASSERT_TRUE(from_memory.LoadFromMemory(
-            "chart", {reinterpret_cast<const unsigned char*>(encoded.data()), encoded.size()}, false, false,
-            GL_NEAREST, GL_NEAREST));
+        ASSERT_TRUE(from_memory.LoadFromMemory("chart",
+                                               {reinterpret_cast<const unsigned char*>(encoded.data()), encoded.size()},
+                                               false, false, GL_NEAREST, GL_NEAREST));
         EXPECT_EQ(from_memory.name, "chart");
         EXPECT_EQ(from_memory.imageData, texture.imageData);
         EXPECT_NE(from_memory.GetId(), 0u);
@@ -120,10 +121,8 @@ TEST_F(TextureGlTest, TheExtensionDecidesTheRowOrder) {
         bool flipped;
     };
     const Case cases[] = {
-        {"a.png", EncodePng(16, 16, 3, pixels), true},
-        {"b.bmp", EncodeBmp(16, 16, 3, pixels), true},
-        {"c.jpeg", EncodeJpg(16, 16, 3, pixels), true},
-        {"d.jpg", EncodeJpg(16, 16, 3, pixels), true},
+        {"a.png", EncodePng(16, 16, 3, pixels), true},          {"b.bmp", EncodeBmp(16, 16, 3, pixels), true},
+        {"c.jpeg", EncodeJpg(16, 16, 3, pixels), true},         {"d.jpg", EncodeJpg(16, 16, 3, pixels), true},
         {"sky.png.hdr", EncodeHdr(16, 16, 3, radiance), false},
     };
     for (const Case& c : cases) {

@@ -89,14 +89,10 @@ TEST(TextureFormatTest, OnlyTheLowerCaseVendorSpellingUsesTheMipmapFlag) {
 
 TEST(TextureTest, ErrorNames) {
     const std::pair<GLenum, const char*> names[] = {
-        {0, "GL_NO_ERROR"},
-        {0x500, "GL_INVALID_ENUM"},
-        {0x501, "GL_INVALID_VALUE"},
-        {0x502, "GL_INVALID_OPERATION"},
-        {0x503, "GL_STACK_OVERFLOW"},
-        {0x504, "GL_STACK_UNDERFLOW"},
-        {0x505, "GL_OUT_OF_MEMORY"},
-        {0x506, "Unknown GL error"},
+        {0, "GL_NO_ERROR"},           {0x500, "GL_INVALID_ENUM"},
+        {0x501, "GL_INVALID_VALUE"},  {0x502, "GL_INVALID_OPERATION"},
+        {0x503, "GL_STACK_OVERFLOW"}, {0x504, "GL_STACK_UNDERFLOW"},
+        {0x505, "GL_OUT_OF_MEMORY"},  {0x506, "Unknown GL error"},
         {0x1, "Unknown GL error"},
     };
     for (const auto& [code, name] : names) EXPECT_EQ(gl_error_name(code), name) << code;
