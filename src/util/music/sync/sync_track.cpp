@@ -1,19 +1,16 @@
 #include "util/music/sync/sync_track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// floor(row) as a row number; rows past what a row number holds stay at its ends.
-int32_t FloorRow(double row) {
-    if (std::isnan(row)) return 0;
-    constexpr double lowest = std::numeric_limits<int32_t>::min();
-    constexpr double highest = std::numeric_limits<int32_t>::max();
-    const double floored = std::floor(row);
-    if (floored <= lowest) return std::numeric_limits<int32_t>::min();
-    if (floored >= highest) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(floored);
+// Rows past what a row number holds stay at its ends; NaN reads row 0.
+double ClampRow(double row) {
+    if (std::isnan(row)) return 0.0;
+    return std::clamp(row, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                      static_cast<double>(std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -39,7 +36,8 @@ std::ptrdiff_t SyncTrack::FindKey(int32_t row) const {
 
 float SyncTrack::GetValue(double row) const {
     if (_keys.empty()) return 0.0f;
-    std::ptrdiff_t i = FindKey(FloorRow(row));
+    row = ClampRow(row);
+    std::ptrdiff_t i = FindKey(static_cast<int32_t>(std::floor(row)));
     if (i < 0) i = -i - 2;  // the last key before the row
     if (i < 0) return _keys.front().value;
     if (i >= static_cast<std::ptrdiff_t>(_keys.size()) - 1) return _keys.back().value;
