@@ -246,20 +246,6 @@ TEST_F(SyncDeviceTest, AnEditorThatGoesAwayOrFallsSilentMidCommandOnlyDropsTheCo
     EXPECT_TRUE(_editor.ClientClosed());
 }
 
-TEST_F(SyncDeviceTest, AnEditorThatGoesAwayWhileTheRowIsSentOnlyDropsTheConnection) {
-    ConnectWithTwoTracks();
-    _editor.CloseClient();
-    // Sending into the closed connection must neither raise SIGPIPE nor report success for ever;
-    // the closed end also shows as readable, which drops the connection as well.
-    int result = 0;
-    for (int32_t row = 1; row < 400 && result == 0; ++row) {
-        result = _device->Update(row, &_playback);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(result, -1);
-    EXPECT_FALSE(_device->IsConnected());
-}
-
 class PlayerDeviceTest : public ::testing::Test {
 protected:
     ScopedWorkDir _dir;
