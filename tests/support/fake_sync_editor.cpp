@@ -29,7 +29,8 @@ std::string ReceiveExactly(int fd, size_t size) {
     std::string bytes;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (bytes.size() < size) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !WaitReadable(fd, static_cast<int>(left.count()))) break;
         char buffer[256];
         const ssize_t got = recv(fd, buffer, std::min(sizeof(buffer), size - bytes.size()), 0);

@@ -1,12 +1,13 @@
 // Music's sync side: the sync device it owns, the callbacks the editor drives the clock through, and
 // the registry of named sync values.
+#include "util/music/music.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include "system/audio/audio.h"
 #include "util/exit/exit.h"
-#include "util/music/music.h"
 #include "util/music/sync/data_file_track.h"
 
 namespace {

@@ -116,8 +116,12 @@ TEST_F(MusicSyncTest, IntBoolAndVectorReadings) {
         bool as_bool;
     };
     const Case cases[] = {
-        {-0.7f, 0, false},  {2.99f, 2, true},    {0.5f, 0, false},
-        {0.5001f, 0, true}, {-3.5f, -3, false},  {std::nanf(""), 0, false},
+        {-0.7f, 0, false},
+        {2.99f, 2, true},
+        {0.5f, 0, false},
+        {0.5001f, 0, true},
+        {-3.5f, -3, false},
+        {std::nanf(""), 0, false},
         {1e10f, std::numeric_limits<int32_t>::max(), true},
         {-1e10f, std::numeric_limits<int32_t>::min(), false},
     };

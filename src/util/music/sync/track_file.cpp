@@ -77,8 +77,7 @@ std::string TrackFilePath(const std::string& base, const std::string& track_name
     return base + "_" + track_name + ".track";
 }
 
-bool ReadTrackFile(const SyncIo& io, const std::string& path, std::vector<SyncTrackKey>* keys,
-                   std::string* error) {
+bool ReadTrackFile(const SyncIo& io, const std::string& path, std::vector<SyncTrackKey>* keys, std::string* error) {
     if (path.size() > kMaxTrackFilePath) {
         *error = fmt::format("Track file path '{}' is longer than {} characters", path, kMaxTrackFilePath);
         return false;

@@ -28,8 +28,7 @@ std::string TrackFilePath(const std::string& base, const std::string& track_name
 
 // Reads the keys of the file at path through io. False when it cannot be opened or does not hold
 // what it states: then *error says why and *keys is unchanged.
-bool ReadTrackFile(const SyncIo& io, const std::string& path, std::vector<SyncTrackKey>* keys,
-                   std::string* error);
+bool ReadTrackFile(const SyncIo& io, const std::string& path, std::vector<SyncTrackKey>* keys, std::string* error);
 
 // The bytes of a track file holding keys.
 std::vector<char> EncodeTrackFile(const std::vector<SyncTrackKey>& keys);

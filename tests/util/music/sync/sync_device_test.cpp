@@ -158,10 +158,15 @@ TEST_F(SyncDeviceTest, EditorCommandsEditKeysDriveThePlaybackAndSave) {
     Send(SaveTracksCommand());
     const std::filesystem::path file_b = _dir.Path() / "data/sync_tracker/_b.track";
     UpdateUntil([&] { return std::filesystem::exists(file_b); });
-    const std::string expected_b("\x02\x00\x00\x00"
-                                 "\x00\x00\x00\x00" "\x00\x00\x00\x00" "\x01"
-                                 "\x08\x00\x00\x00" "\x00\x00\x80\x3f" "\x00",
-                                 22);
+    const std::string expected_b(
+        "\x02\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x01"
+        "\x08\x00\x00\x00"
+        "\x00\x00\x80\x3f"
+        "\x00",
+        22);
     EXPECT_EQ(ReadFile(file_b), expected_b);
     const std::vector<char> encoded_a = EncodeTrackFile(Keys(0));
     EXPECT_EQ(ReadFile(_dir.Path() / "data/sync_tracker/_a.track"), std::string(encoded_a.begin(), encoded_a.end()));

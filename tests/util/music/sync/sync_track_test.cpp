@@ -24,10 +24,10 @@ SyncTrack TwoKeys(SyncTrackKey first, SyncTrackKey second) {
 TEST(SyncTrackTest, InterpolatesByTheEarlierKeysType) {
     const InterpolationCase cases[] = {
         // {row 0: 0} to {row 8: 1}
-        {SyncKeyStep, 4.0, 0.0f},       {SyncKeyStep, 7.99, 0.0f},       {SyncKeyStep, 8.0, 1.0f},
-        {SyncKeyLinear, 4.0, 0.5f},     {SyncKeyLinear, 2.0, 0.25f},     {SyncKeyLinear, 4.03, 0.50375f},
-        {SyncKeySmooth, 4.0, 0.5f},     {SyncKeySmooth, 2.0, 0.15625f},  {SyncKeyRamp, 4.0, 0.25f},
-        {SyncKeyRamp, 2.0, 0.0625f},    {SyncKeyLinear, -5.0, 0.0f},     {SyncKeyLinear, 100.0, 1.0f},
+        {SyncKeyStep, 4.0, 0.0f},    {SyncKeyStep, 7.99, 0.0f},      {SyncKeyStep, 8.0, 1.0f},
+        {SyncKeyLinear, 4.0, 0.5f},  {SyncKeyLinear, 2.0, 0.25f},    {SyncKeyLinear, 4.03, 0.50375f},
+        {SyncKeySmooth, 4.0, 0.5f},  {SyncKeySmooth, 2.0, 0.15625f}, {SyncKeyRamp, 4.0, 0.25f},
+        {SyncKeyRamp, 2.0, 0.0625f}, {SyncKeyLinear, -5.0, 0.0f},    {SyncKeyLinear, 100.0, 1.0f},
     };
     for (const InterpolationCase& c : cases) {
         const SyncTrack track = TwoKeys({0, 0.0f, c.type}, {8, 1.0f, SyncKeyStep});
@@ -77,7 +77,8 @@ TEST(SyncTrackTest, SetKeyKeepsRowOrderAndReplacesOnTheSameRow) {
     track.SetKey({-4, 3.0f, SyncKeyStep});
     track.SetKey({4, 2.0f, SyncKeyRamp});
     track.SetKey({4, 7.0f, SyncKeySmooth});
-    const std::vector<SyncTrackKey> expected{{-4, 3.0f, SyncKeyStep}, {4, 7.0f, SyncKeySmooth}, {8, 1.0f, SyncKeyLinear}};
+    const std::vector<SyncTrackKey> expected{
+        {-4, 3.0f, SyncKeyStep}, {4, 7.0f, SyncKeySmooth}, {8, 1.0f, SyncKeyLinear}};
     EXPECT_EQ(track.Keys(), expected);
 
     EXPECT_FALSE(track.DeleteKey(5));
@@ -92,9 +93,9 @@ TEST(SyncTrackTest, SetKeyKeepsRowOrderAndReplacesOnTheSameRow) {
 TEST(SyncTrackTest, OnlyKnownTypesAndFiniteValuesAreStorable) {
     EXPECT_TRUE(IsValidSyncKey({0, -1.5f, SyncKeyStep}));
     EXPECT_TRUE(IsValidSyncKey({0, 1e30f, SyncKeyRamp}));
-    for (const SyncTrackKey key : {SyncTrackKey{0, 1.0f, 4}, SyncTrackKey{0, 1.0f, -1},
-                                   SyncTrackKey{0, std::nanf(""), SyncKeyLinear},
-                                   SyncTrackKey{0, std::numeric_limits<float>::infinity(), SyncKeyStep}}) {
+    for (const SyncTrackKey key :
+         {SyncTrackKey{0, 1.0f, 4}, SyncTrackKey{0, 1.0f, -1}, SyncTrackKey{0, std::nanf(""), SyncKeyLinear},
+          SyncTrackKey{0, std::numeric_limits<float>::infinity(), SyncKeyStep}}) {
         EXPECT_FALSE(IsValidSyncKey(key)) << key.type << " " << key.value;
     }
 }

@@ -24,8 +24,8 @@ const std::string kOneKeyFile = Bytes({1, 0, 0, 0, 16, 0, 0, 0, 0x00, 0x00, 0x20
 TEST(TrackFileTest, EncodesKeysLittleEndianWithoutPadding) {
     const std::vector<SyncTrackKey> keys{{-2, -1.0f, SyncKeyRamp}, {16, 2.5f, SyncKeyLinear}};
     const std::vector<char> bytes = EncodeTrackFile(keys);
-    const std::string expected = Bytes({2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0xBF, 3}) +
-                                 kOneKeyFile.substr(4);
+    const std::string expected =
+        Bytes({2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0xBF, 3}) + kOneKeyFile.substr(4);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
     EXPECT_EQ(EncodeTrackFile({}), std::vector<char>(4, 0));
     EXPECT_EQ(TrackFilePath("data/sync_tracker/", "cameraEyeX"), "data/sync_tracker/_cameraEyeX.track");
@@ -82,8 +82,7 @@ TEST_F(TrackFileReadTest, RefusesDamagedFilesAndSaysWhy) {
 TEST_F(TrackFileReadTest, FilesThatCannotBeOpened) {
     // The asset reader throws for what it cannot deliver; the C library's files just fail.
     EXPECT_THROW(Read(""), std::runtime_error);
-    EXPECT_THROW(ReadTrackFile(DataFileSyncIo(), "data/sync_tracker/_none.track", &_keys, &_error),
-                 std::runtime_error);
+    EXPECT_THROW(ReadTrackFile(DataFileSyncIo(), "data/sync_tracker/_none.track", &_keys, &_error), std::runtime_error);
     EXPECT_FALSE(ReadTrackFile(StdioSyncIo(), "data/sync_tracker/_none.track", &_keys, &_error));
     EXPECT_EQ(_error, "Track file 'data/sync_tracker/_none.track' cannot be opened or is empty");
 
