@@ -63,6 +63,7 @@ Music::Music() {
 
     _rows_per_beat = kRowsPerBeat;
     _sync_client = settings.sync_client;
+    CreateSyncDevice(settings.sync_host);
     const double length_beats = GetLengthSeconds() * (1.0 / 60.0) * _bpm;
     LogVerbose("  Music has {} total rows ({} beats).", static_cast<int64_t>(length_beats * _rows_per_beat),
                length_beats);
@@ -70,6 +71,7 @@ Music::Music() {
 
 Music::~Music() {
     LogVerbose("=== Music exiting cleanly ===");
+    DestroySyncDevice();
     if (!_dummy) {
         audio::StreamFree(_stream);
         audio::StreamFree(_decode_stream);
@@ -170,6 +172,7 @@ void Music::Update() {
         _dummy_ms = static_cast<int32_t>(static_cast<uint32_t>(_dummy_ms) + (now - _last_ms));
         _last_ms = now;
     }
+    UpdateSyncDevice();
 }
 
 void Music::TogglePause() {

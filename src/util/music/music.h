@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "system/audio/audio.h"
 #include "system/avifile/avifile.h"
+#include "util/music/sync/sync_device.h"
+#include "util/music/sync/sync_value.h"
 
 // The clock of the show: the music stream (or, without a music file, a silent clock on the
 // millisecond counter), turned into seconds, beats and rows, with the whole song decoded in memory.
@@ -42,6 +47,15 @@ public:
     // 1024 magnitudes of the song at the beat (at the play position for a negative beat).
     void GetFFT(float* buffer, double beat);
 
+    // Named sync values (music_sync.cpp). A name registers once: later registrations change
+    // nothing. Reading an unregistered name throws std::runtime_error.
+    void AddSyncTrack(const std::string& name, float default_value, bool use_tracker);
+    float GetSyncValue(const std::string& name);
+    int32_t GetSyncInt(const std::string& name);
+    bool GetSyncBool(const std::string& name);
+    glm::vec3 GetSyncVec3(const std::string& prefix, const std::string& a, const std::string& b,
+                          const std::string& c);
+
     // Read directly by the scene manager and the scenes.
     avifile::WAVEFORMATEX _wave_format{};
     std::vector<float> _song_float;
@@ -58,9 +72,16 @@ public:
     bool _paused = false;
     bool _avi_dump = false;
     int32_t _sync_client = 0;
+    std::unique_ptr<SyncDevice> _sync_device;
+    std::vector<SyncValue> _sync_values;
     std::vector<char> _file_bytes;
 
 private:
+    // The sync device's share of construction, Update and destruction (music_sync.cpp).
+    void CreateSyncDevice(const std::string& host);
+    void UpdateSyncDevice();
+    void DestroySyncDevice();
+
     template <typename Sample>
     void FillSong(std::vector<Sample>& song, uint32_t data_flags);
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// TCP client sockets: the few calls the sync-tracker client makes, on POSIX sockets. Engine code
+// sees only a plain handle.
+namespace net {
+
+using SOCKET = int;
+inline constexpr SOCKET INVALID_SOCKET = -1;
+
+// Prepares the sockets library; 0 on success. Kept for the call order of the client: nothing needs
+// starting on this platform.
+int WSAStartup();
+
+// Resolves host (a name or a numeric address) and connects a TCP stream socket to the first address
+// that accepts on port. Every receive on the socket gives up after receive_timeout_ms, so a silent
+// peer cannot hold the caller. INVALID_SOCKET when no address resolves or connects.
+SOCKET ConnectTcp(const std::string& host, uint16_t port, int receive_timeout_ms);
+
+// Sends all size bytes; false when the peer is gone or the send fails. A closed peer never raises
+// SIGPIPE.
+bool SendAll(SOCKET sock, const void* data, size_t size);
+
+// Receives exactly size bytes; false on a closed connection, an error or the receive time-out.
+bool RecvAll(SOCKET sock, void* data, size_t size);
+
+// Whether a receive would not block right now (data waiting, or the peer closed). Never waits.
+bool IsReadable(SOCKET sock);
+
+void closesocket(SOCKET sock);
+
+}  // namespace net

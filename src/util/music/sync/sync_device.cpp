@@ -1,0 +1,147 @@
+#include "util/music/sync/sync_device.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "util/log/log.h"
+
+uint16_t sync_editor_port = kSyncEditorPort;
+
+namespace {
+
+// An editor that never stops sending must not hold a frame for ever: the rest waits for the next.
+constexpr int kMaxCommandsPerUpdate = 65536;
+
+bool sockets_started = false;
+
+}  // namespace
+
+SyncDevice::SyncDevice(std::string base, bool client_mode, SyncIo io, SyncCallbacks callbacks)
+    : _base(std::move(base)), _io(io), _client_mode(client_mode), _callbacks(callbacks) {}
+
+SyncDevice::~SyncDevice() { CloseConnection(); }
+
+void SyncDevice::CloseConnection() {
+    net::closesocket(_sock);
+    _sock = net::INVALID_SOCKET;
+}
+
+bool SyncDevice::Send(const std::vector<char>& message) {
+    if (net::SendAll(_sock, message.data(), message.size())) return true;
+    CloseConnection();
+    return false;
+}
+
+int SyncDevice::Connect(const std::string& host) {
+    if (!_client_mode) return 0;
+    CloseConnection();
+    if (!sockets_started) {
+        if (net::WSAStartup() != 0) return -1;
+        sockets_started = true;
+    }
+
+    const net::SOCKET sock = net::ConnectTcp(host, sync_editor_port, _receive_timeout_ms);
+    if (sock == net::INVALID_SOCKET) return -1;
+    char reply[kSyncEditorGreeting.size()];
+    if (!net::SendAll(sock, kSyncClientGreeting.data(), kSyncClientGreeting.size()) ||
+        !net::RecvAll(sock, reply, sizeof(reply)) || std::string_view(reply, sizeof(reply)) != kSyncEditorGreeting) {
+        net::closesocket(sock);
+        return -1;
+    }
+
+    _sock = sock;
+    for (const auto& track : _tracks) track->ClearKeys();
+    for (const auto& track : _tracks) {
+        if (!Send(EncodeGetTrack(track->Name()))) return -1;
+    }
+    return 0;
+}
+
+int SyncDevice::Update(int32_t row, void* callback_data) {
+    if (!_client_mode) return 0;
+    if (!IsConnected()) return -1;
+
+    const SyncReceive receive = [this](void* destination, size_t size) {
+        return net::RecvAll(_sock, destination, size);
+    };
+    for (int handled = 0; handled < kMaxCommandsPerUpdate && net::IsReadable(_sock); ++handled) {
+        EditorCommand command;
+        const EditorCommandResult result = ReadEditorCommand(receive, &command);
+        if (result == EditorCommandResult::Unknown) std::fprintf(stderr, "unknown cmd: %02x\n", command.code);
+        if (result != EditorCommandResult::Ok || HandleCommand(command, callback_data) != 0) {
+            CloseConnection();
+            return -1;
+        }
+    }
+
+    if (_callbacks.is_playing(callback_data) && row != _last_sent_row && IsConnected()) {
+        if (!Send(EncodeSetRow(row))) return -1;
+        _last_sent_row = row;
+    }
+    return 0;
+}
+
+int SyncDevice::HandleCommand(const EditorCommand& command, void* callback_data) {
+    switch (command.code) {
+        case SyncCmdSetKey: {
+            const SyncTrackKey key{command.row, command.value, command.type};
+            if (command.track >= _tracks.size() || !IsValidSyncKey(key)) return -1;
+            _tracks[command.track]->SetKey(key);
+            return 0;
+        }
+        case SyncCmdDeleteKey:
+            if (command.track >= _tracks.size()) return -1;
+            // A row without a key leaves nothing to delete.
+            _tracks[command.track]->DeleteKey(command.row);
+            return 0;
+        case SyncCmdSetRow:
+            _callbacks.set_row(callback_data, command.row);
+            return 0;
+        case SyncCmdPause:
+            _callbacks.pause(callback_data, command.flag);
+            return 0;
+        case SyncCmdSaveTracks:
+            SaveTrackFiles();
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+SyncTrack* SyncDevice::GetTrack(const std::string& name, float default_value) {
+    for (const auto& track : _tracks) {
+        if (track->Name() == name) return track.get();
+    }
+    SyncTrack& track = *_tracks.emplace_back(std::make_unique<SyncTrack>(name));
+    if (FetchTrackData(track) != 0) return nullptr;
+    if (track.Keys().empty()) track.SetKey(SyncTrackKey{0, default_value, SyncKeyStep});
+    return &track;
+}
+
+int SyncDevice::FetchTrackData(SyncTrack& track) {
+    if (_client_mode) return Send(EncodeGetTrack(track.Name())) ? 0 : -1;
+
+    std::vector<SyncTrackKey> keys;
+    std::string error;
+    if (!ReadTrackFile(_io, TrackFilePath(_base, track.Name()), &keys, &error)) {
+        LogMsg("{}", error);
+        return -1;
+    }
+    track.SetKeys(std::move(keys));
+    return 0;
+}
+
+int SyncDevice::SaveTrackFiles() {
+    if (!_client_mode) return 0;
+    // A folder that cannot be made shows as the first file that cannot be opened.
+    const std::string::size_type folder_end = _base.find_last_of('/');
+    if (folder_end != std::string::npos && folder_end > 0) {
+        std::error_code ignored;
+        std::filesystem::create_directories(_base.substr(0, folder_end), ignored);
+    }
+    for (const auto& track : _tracks) {
+        if (!WriteTrackFile(TrackFilePath(_base, track->Name()), track->Keys())) return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,310 @@
+#include "util/music/sync/sync_device.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fake_sync_editor.h"
+#include "support/loose_assets.h"
+#include "support/scoped_work_dir.h"
+#include "util/music/sync/data_file_track.h"
+
+namespace {
+
+// Stands in for the music clock: records what the editor asks of it.
+struct PlaybackRecorder {
+    bool playing = true;
+    std::vector<int32_t> rows_set;
+    std::vector<int32_t> pauses;
+};
+
+SyncCallbacks RecorderCallbacks() {
+    return SyncCallbacks{
+        [](void* data, int32_t flag) { static_cast<PlaybackRecorder*>(data)->pauses.push_back(flag); },
+        [](void* data, int32_t row) { static_cast<PlaybackRecorder*>(data)->rows_set.push_back(row); },
+        [](void* data) { return static_cast<PlaybackRecorder*>(data)->playing ? 1 : 0; },
+    };
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::unique_ptr<SyncDevice> MakeClient() {
+    return std::make_unique<SyncDevice>("data/sync_tracker/", true, StdioSyncIo(), RecorderCallbacks());
+}
+
+// A client device talking to a fake editor on a free port, in a fresh working folder.
+class SyncDeviceTest : public ::testing::Test {
+protected:
+    SyncDeviceTest() : _saved_port(sync_editor_port) { sync_editor_port = _editor.Port(); }
+    ~SyncDeviceTest() override { sync_editor_port = _saved_port; }
+
+    // Connects, registers tracks "a" (default 3) and "b" (default 1) and takes their requests.
+    void ConnectWithTwoTracks() {
+        ASSERT_EQ(_device->Connect("127.0.0.1"), 0);
+        ASSERT_TRUE(_editor.WaitForClient());
+        ASSERT_NE(_device->GetTrack("a", 3.0f), nullptr);
+        ASSERT_NE(_device->GetTrack("b", 1.0f), nullptr);
+        ASSERT_EQ(_editor.Receive(2 * 6), GetTrackRequest("a") + GetTrackRequest("b"));
+    }
+
+    void Send(const std::vector<unsigned char>& bytes) { ASSERT_TRUE(_editor.Send(bytes)); }
+
+    // Frames until done() holds; the editor's bytes may take a moment to arrive. Returns the
+    // last Update's result.
+    template <typename Done>
+    int UpdateUntil(Done done, int32_t row = 0) {
+        int result = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            result = _device->Update(row, &_playback);
+            if (done()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return result;
+    }
+    int UpdateUntilDropped() {
+        return UpdateUntil([this] { return !_device->IsConnected(); });
+    }
+    const std::vector<SyncTrackKey>& Keys(size_t track) { return _device->Tracks().at(track)->Keys(); }
+
+    ScopedWorkDir _dir;
+    FakeSyncEditor _editor;
+    uint16_t _saved_port;
+    PlaybackRecorder _playback;
+    std::unique_ptr<SyncDevice> _device = MakeClient();
+};
+
+TEST_F(SyncDeviceTest, GreetsAndRequestsTracksInRegistrationOrderAgainOnEveryConnect) {
+    ASSERT_EQ(_device->Connect("127.0.0.1"), 0);
+    ASSERT_TRUE(_editor.WaitForClient());
+    EXPECT_EQ(_editor.Greeting(), "hello, synctracker!");
+
+    SyncTrack* camera = _device->GetTrack("camera.x", 3.0f);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(_device->GetTrack("fade", 1.0f), nullptr);
+    EXPECT_EQ(_device->GetTrack("camera.x", 7.0f), camera);  // known names are not requested again
+    EXPECT_EQ(_editor.Receive(13 + 9), GetTrackRequest("camera.x") + GetTrackRequest("fade"));
+    // A new track holds its default until the editor sends keys.
+    EXPECT_EQ(camera->Keys(), (std::vector<SyncTrackKey>{{0, 3.0f, SyncKeyStep}}));
+
+    // Reconnecting clears every key and asks for all tracks again, in the same order.
+    ASSERT_EQ(_device->Connect("localhost"), 0);
+    ASSERT_TRUE(_editor.WaitForClient());
+    EXPECT_EQ(_editor.Greeting(), "hello, synctracker!");
+    EXPECT_EQ(_editor.Receive(13 + 9), GetTrackRequest("camera.x") + GetTrackRequest("fade"));
+    EXPECT_TRUE(camera->Keys().empty());
+    EXPECT_EQ(camera->GetValue(10.0), 0.0f);
+}
+
+TEST_F(SyncDeviceTest, NoEditorOrTheWrongGreetingFailsToConnect) {
+    FakeSyncEditor impostor("hello, demo?");
+    sync_editor_port = impostor.Port();
+    EXPECT_EQ(_device->Connect("127.0.0.1"), -1);
+    EXPECT_TRUE(impostor.WaitForClient());
+    EXPECT_EQ(impostor.Greeting(), "hello, synctracker!");
+    EXPECT_TRUE(impostor.ClientClosed());
+    EXPECT_FALSE(_device->IsConnected());
+
+    uint16_t closed_port = 0;
+    {
+        FakeSyncEditor gone;
+        closed_port = gone.Port();
+    }
+    sync_editor_port = closed_port;
+    EXPECT_EQ(_device->Connect("127.0.0.1"), -1);
+    EXPECT_EQ(_device->Update(1, &_playback), -1);
+    // Without a connection a track cannot be requested.
+    EXPECT_EQ(_device->GetTrack("a", 1.0f), nullptr);
+}
+
+TEST_F(SyncDeviceTest, EditorCommandsEditKeysDriveThePlaybackAndSave) {
+    ConnectWithTwoTracks();
+    Send(SetKeyCommand(1, 8, 1.0f, SyncKeyStep));
+    Send(SetKeyCommand(1, 0, 0.0f, SyncKeyLinear));  // replaces the default's step key
+    Send(SetKeyCommand(0, -16, -2.5f, SyncKeyRamp));
+    Send(SetKeyCommand(0, 32, 1e30f, SyncKeySmooth));
+    Send(DeleteKeyCommand(0, 0));
+    Send(SetRowCommand(77));
+    Send(PauseCommand(1));
+    Send(PauseCommand(0));
+    // One frame handles every command that has arrived; the last one marks the end of the burst.
+    Send(SetRowCommand(-3));
+    EXPECT_EQ(UpdateUntil([this] { return _playback.rows_set.size() == 2; }), 0);
+
+    EXPECT_EQ(Keys(1), (std::vector<SyncTrackKey>{{0, 0.0f, SyncKeyLinear}, {8, 1.0f, SyncKeyStep}}));
+    EXPECT_EQ(_device->Tracks()[1]->GetValue(4.0), 0.5f);
+    EXPECT_EQ(Keys(0), (std::vector<SyncTrackKey>{{-16, -2.5f, SyncKeyRamp}, {32, 1e30f, SyncKeySmooth}}));
+    EXPECT_EQ(_playback.rows_set, (std::vector<int32_t>{77, -3}));
+    EXPECT_EQ(_playback.pauses, (std::vector<int32_t>{1, 0}));
+    // Deleting a row without a key changes nothing and keeps the connection.
+    Send(DeleteKeyCommand(1, 5));
+    Send(SetRowCommand(1));
+    UpdateUntil([this] { return _playback.rows_set.size() == 3; });
+    EXPECT_TRUE(_device->IsConnected());
+    EXPECT_EQ(Keys(1).size(), 2u);
+
+    // The save command writes every track's file, keys byte for byte.
+    Send(SaveTracksCommand());
+    const std::filesystem::path file_b = _dir.Path() / "data/sync_tracker/_b.track";
+    UpdateUntil([&] { return std::filesystem::exists(file_b); });
+    const std::string expected_b(
+        "\x02\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x01"
+        "\x08\x00\x00\x00"
+        "\x00\x00\x80\x3f"
+        "\x00",
+        22);
+    EXPECT_EQ(ReadFile(file_b), expected_b);
+    const std::vector<char> encoded_a = EncodeTrackFile(Keys(0));
+    EXPECT_EQ(ReadFile(_dir.Path() / "data/sync_tracker/_a.track"), std::string(encoded_a.begin(), encoded_a.end()));
+
+    // A player reads back exactly the keys the client saved.
+    ScopedLooseAssets assets;
+    SyncDevice player("data/sync_tracker/", false, DataFileSyncIo(), RecorderCallbacks());
+    for (size_t i = 0; i < 2; ++i) {
+        const SyncTrack* track = player.GetTrack(_device->Tracks()[i]->Name(), 42.0f);
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->Keys(), Keys(i));
+    }
+}
+
+TEST_F(SyncDeviceTest, ReportsTheRowOnlyWhilePlayingAndOnlyWhenItChanged) {
+    ConnectWithTwoTracks();
+    EXPECT_EQ(_device->Update(5, &_playback), 0);
+    EXPECT_EQ(_device->Update(5, &_playback), 0);
+    _playback.playing = false;
+    EXPECT_EQ(_device->Update(6, &_playback), 0);
+    _playback.playing = true;
+    EXPECT_EQ(_device->Update(6, &_playback), 0);
+    EXPECT_EQ(_device->Update(-1, &_playback), 0);
+    // Rows 5, 6, -1 once each: the repeated 5 and the paused 6 were not sent.
+    EXPECT_EQ(_editor.Receive(15), SetRowReport(5) + SetRowReport(6) + SetRowReport(-1));
+}
+
+TEST_F(SyncDeviceTest, AnUnknownCommandIsReportedAndDropsTheConnection) {
+    for (const unsigned char code : {0x06, 0x02, 0xAB}) {
+        ConnectWithTwoTracks();
+        Send(SetKeyCommand(0, 4, 2.0f, SyncKeyStep));
+        Send({code});
+        ::testing::internal::CaptureStderr();
+        const int result = UpdateUntilDropped();
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(printed, "unknown cmd: " + std::string(code == 0x06 ? "06" : code == 0x02 ? "02" : "ab") + "\n");
+        EXPECT_TRUE(_editor.ClientClosed());
+        EXPECT_EQ(Keys(0).size(), 2u);  // what came before the bad code was applied
+        EXPECT_EQ(_device->Update(1, &_playback), -1);
+        _device = MakeClient();
+    }
+}
+
+TEST_F(SyncDeviceTest, CommandsThatCannotBeAppliedDropTheConnection) {
+    const std::vector<unsigned char> commands[] = {
+        SetKeyCommand(2, 0, 1.0f, SyncKeyStep),  // only tracks 0 and 1 exist
+        SetKeyCommand(0xFFFFFFFF, 0, 1.0f, SyncKeyStep),
+        DeleteKeyCommand(7, 0),
+        SetKeyCommand(0, 3, 1.0f, 4),
+        SetKeyCommand(0, 3, 1.0f, 0xFF),
+        SetKeyCommand(0, 3, std::numeric_limits<float>::quiet_NaN(), SyncKeyLinear),
+        SetKeyCommand(0, 3, -std::numeric_limits<float>::infinity(), SyncKeyLinear),
+    };
+    for (const std::vector<unsigned char>& command : commands) {
+        ConnectWithTwoTracks();
+        Send(command);
+        EXPECT_EQ(UpdateUntilDropped(), -1) << int(command[0]);
+        EXPECT_TRUE(_editor.ClientClosed());
+        EXPECT_EQ(Keys(0), (std::vector<SyncTrackKey>{{0, 3.0f, SyncKeyStep}}));
+        EXPECT_EQ(Keys(1), (std::vector<SyncTrackKey>{{0, 1.0f, SyncKeyStep}}));
+        _device = MakeClient();
+    }
+}
+
+TEST_F(SyncDeviceTest, AnEditorThatGoesAwayOrFallsSilentMidCommandOnlyDropsTheConnection) {
+    ConnectWithTwoTracks();
+    std::vector<unsigned char> cut = SetKeyCommand(0, 8, 5.0f, SyncKeyLinear);
+    cut.resize(7);
+    Send(cut);
+    _editor.CloseClient();
+    EXPECT_EQ(UpdateUntilDropped(), -1);
+    EXPECT_EQ(Keys(0).size(), 1u);
+
+    // Silent: the receive time-out ends the wait for the rest of the command.
+    _device->SetReceiveTimeoutMs(100);
+    ASSERT_EQ(_device->Connect("127.0.0.1"), 0);
+    ASSERT_TRUE(_editor.WaitForClient());
+    ASSERT_EQ(_editor.Receive(12), GetTrackRequest("a") + GetTrackRequest("b"));
+    Send(cut);
+    EXPECT_EQ(UpdateUntilDropped(), -1);
+    EXPECT_TRUE(_editor.ClientClosed());
+}
+
+class PlayerDeviceTest : public ::testing::Test {
+protected:
+    ScopedWorkDir _dir;
+    ScopedLooseAssets _assets;
+    PlaybackRecorder _playback;
+    SyncDevice _player{"data/sync_tracker/", false, DataFileSyncIo(), RecorderCallbacks()};
+};
+
+TEST_F(PlayerDeviceTest, ReadsEachTrackFileOnceAndNeverTouchesTheNetworkOrDisk) {
+    _dir.Write("data/sync_tracker/_cameraEyeX.track",
+               std::string("\x01\x00\x00\x00\x10\x00\x00\x00\x00\x00\x20\x40\x01", 13));
+    _dir.Write("data/sync_tracker/_empty.track", std::string(4, '\0'));
+    EXPECT_EQ(_player.Connect("127.0.0.1"), 0);
+    EXPECT_EQ(_player.Update(3, &_playback), 0);
+
+    SyncTrack* eye = _player.GetTrack("cameraEyeX", 9.0f);
+    ASSERT_NE(eye, nullptr);
+    for (const double row : {0.0, 16.0, 40.0}) EXPECT_EQ(eye->GetValue(row), 2.5f);
+    std::filesystem::remove(_dir.Path() / "data/sync_tracker/_cameraEyeX.track");
+    EXPECT_EQ(_player.GetTrack("cameraEyeX", 9.0f), eye);
+    // A file without keys gives the default's step key.
+    EXPECT_EQ(_player.GetTrack("empty", 5.0f)->Keys(), (std::vector<SyncTrackKey>{{0, 5.0f, SyncKeyStep}}));
+
+    std::filesystem::remove_all(_dir.Path() / "data");
+    EXPECT_EQ(_player.SaveTrackFiles(), 0);
+    EXPECT_FALSE(std::filesystem::exists(_dir.Path() / "data"));
+}
+
+TEST_F(PlayerDeviceTest, ADamagedTrackFileGivesNoTrackAndALogLine) {
+    _dir.Write("data/sync_tracker/_bad.track", std::string("\x05\x00\x00\x00", 4));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(_player.GetTrack("bad", 1.0f), nullptr);
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                ::testing::EndsWith("Track file 'data/sync_tracker/_bad.track' is damaged: states 5 keys but "
+                                    "ends in key 0\n"));
+}
+
+TEST(SyncDeviceSaveTest, AFolderThatCannotBeMadeStopsTheSaveAtTheFirstFile) {
+    ScopedWorkDir dir;
+    dir.Write("blocked", "a file where the folder should be");
+    FakeSyncEditor editor;
+    const uint16_t saved_port = sync_editor_port;
+    sync_editor_port = editor.Port();
+    SyncDevice client("blocked/sync_tracker/", true, StdioSyncIo(), RecorderCallbacks());
+    ASSERT_EQ(client.Connect("127.0.0.1"), 0);
+    ASSERT_NE(client.GetTrack("a", 1.0f), nullptr);
+    EXPECT_EQ(client.SaveTrackFiles(), -1);
+
+    SyncDevice writer("data/sync_tracker/", true, StdioSyncIo(), RecorderCallbacks());
+    ASSERT_EQ(writer.Connect("127.0.0.1"), 0);
+    ASSERT_NE(writer.GetTrack("a", 1.0f), nullptr);
+    EXPECT_EQ(writer.SaveTrackFiles(), 0);
+    EXPECT_EQ(ReadFile(dir.Path() / "data/sync_tracker/_a.track"), std::string("\x01\0\0\0\0\0\0\0\0\0\x80\x3f\0", 13));
+    sync_editor_port = saved_port;
+}
+
+}  // namespace

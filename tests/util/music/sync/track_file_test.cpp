@@ -1,0 +1,95 @@
+#include "util/music/sync/track_file.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/loose_assets.h"
+#include "support/scoped_work_dir.h"
+#include "util/music/sync/data_file_track.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (const int v : values) bytes.push_back(static_cast<char>(v));
+    return bytes;
+}
+
+// Count 1, key {row 16, value 2.5, linear}.
+const std::string kOneKeyFile = Bytes({1, 0, 0, 0, 16, 0, 0, 0, 0x00, 0x00, 0x20, 0x40, 1});
+
+TEST(TrackFileTest, EncodesKeysLittleEndianWithoutPadding) {
+    const std::vector<SyncTrackKey> keys{{-2, -1.0f, SyncKeyRamp}, {16, 2.5f, SyncKeyLinear}};
+    const std::vector<char> bytes = EncodeTrackFile(keys);
+    const std::string expected =
+        Bytes({2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0xBF, 3}) + kOneKeyFile.substr(4);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    EXPECT_EQ(EncodeTrackFile({}), std::vector<char>(4, 0));
+    EXPECT_EQ(TrackFilePath("data/sync_tracker/", "cameraEyeX"), "data/sync_tracker/_cameraEyeX.track");
+}
+
+class TrackFileReadTest : public ::testing::Test {
+protected:
+    bool Read(const std::string& contents) {
+        _dir.Write("data/sync_tracker/_t.track", contents);
+        return ReadTrackFile(DataFileSyncIo(), "data/sync_tracker/_t.track", &_keys, &_error);
+    }
+
+    ScopedWorkDir _dir;
+    ScopedLooseAssets _assets;
+    std::vector<SyncTrackKey> _keys{{99, 9.0f, SyncKeyStep}};
+    std::string _error;
+};
+
+TEST_F(TrackFileReadTest, ReadsTheKeysOfAnAsset) {
+    ASSERT_TRUE(Read(kOneKeyFile)) << _error;
+    EXPECT_EQ(_keys, (std::vector<SyncTrackKey>{{16, 2.5f, SyncKeyLinear}}));
+    ASSERT_TRUE(Read(Bytes({0, 0, 0, 0})));
+    EXPECT_TRUE(_keys.empty());
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string contents;
+    const char* reason;
+};
+
+TEST_F(TrackFileReadTest, RefusesDamagedFilesAndSaysWhy) {
+    const std::string key = kOneKeyFile.substr(4);
+    const DamagedCase cases[] = {
+        {"short count", Bytes({1, 0}), "shorter than its key count"},
+        {"missing key", Bytes({2, 0, 0, 0}) + key, "states 2 keys but ends in key 1"},
+        {"cut key", kOneKeyFile.substr(0, 12), "states 1 keys but ends in key 0"},
+        {"huge count", Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + key, "states 2147483647 keys but ends in key 1"},
+        {"negative count", Bytes({0xFF, 0xFF, 0xFF, 0xFF}), "negative key count -1"},
+        {"bad type", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 4}), "key 0 has type 4 and value 1"},
+        {"negative type", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0xFF}), "key 0 has type -1 and value 1"},
+        {"NaN value", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0x7F, 1}), "key 0 has type 1 and value nan"},
+        {"rows out of order", Bytes({2, 0, 0, 0}) + key + Bytes({3, 0, 0, 0, 0, 0, 0, 0, 0}),
+         "key 1 on row 3 is not after row 16"},
+        {"same row twice", Bytes({2, 0, 0, 0}) + key + key, "key 1 on row 16 is not after row 16"},
+    };
+    for (const DamagedCase& c : cases) {
+        EXPECT_FALSE(Read(c.contents)) << c.name;
+        EXPECT_EQ(_error, std::string("Track file 'data/sync_tracker/_t.track' is damaged: ") + c.reason) << c.name;
+        EXPECT_EQ(_keys, (std::vector<SyncTrackKey>{{99, 9.0f, SyncKeyStep}})) << c.name;
+    }
+}
+
+TEST_F(TrackFileReadTest, FilesThatCannotBeOpened) {
+    // The asset reader throws for what it cannot deliver; the C library's files just fail.
+    EXPECT_THROW(Read(""), std::runtime_error);
+    EXPECT_THROW(ReadTrackFile(DataFileSyncIo(), "data/sync_tracker/_none.track", &_keys, &_error), std::runtime_error);
+    EXPECT_FALSE(ReadTrackFile(StdioSyncIo(), "data/sync_tracker/_none.track", &_keys, &_error));
+    EXPECT_EQ(_error, "Track file 'data/sync_tracker/_none.track' cannot be opened or is empty");
+
+    const std::string long_path = TrackFilePath("data/sync_tracker/", std::string(240, 'x'));
+    EXPECT_FALSE(ReadTrackFile(DataFileSyncIo(), long_path, &_keys, &_error));
+    EXPECT_EQ(_error, "Track file path '" + long_path + "' is longer than 259 characters");
+    EXPECT_FALSE(WriteTrackFile(long_path, {}));
+}
+
+}  // namespace
