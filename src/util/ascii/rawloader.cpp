@@ -10,21 +10,19 @@
 
 RawLoader::RawLoader(AsciiEngine* engine, const std::string& file, int32_t width, int32_t height)
     : _engine(engine), _width(width), _height(height) {
-    // In 64 bits the product cannot wrap into a small or negative size.
+    // In 64 bits the product cannot wrap into a small or negative size. The file is checked before
+    // the pixels are reserved, so a short file never costs an allocation of the size it claims.
     const int64_t pixel_count = static_cast<int64_t>(width) * static_cast<int64_t>(height);
     if (width < 0 || height < 0) ExitMsg(__FILE__, __LINE__, "Failed to allocate memory for RawLoader");
-    try {
-        _pixels.resize(static_cast<size_t>(pixel_count));
-    } catch (const std::bad_alloc&) {
-        ExitMsg(__FILE__, __LINE__, "Failed to allocate memory for RawLoader");
-    } catch (const std::length_error&) {
-        ExitMsg(__FILE__, __LINE__, "Failed to allocate memory for RawLoader");
-    }
-
     const std::vector<char> bytes = DataFile::GetFile(file, "rb", false);
     if (static_cast<int64_t>(bytes.size()) < pixel_count) {
         ExitMsgFmt(__FILE__, __LINE__, "File {} is only {} bytes, expected {}x{} image!", file, bytes.size(), width,
                    height);
+    }
+    try {
+        _pixels.resize(static_cast<size_t>(pixel_count));
+    } catch (const std::bad_alloc&) {
+        ExitMsg(__FILE__, __LINE__, "Failed to allocate memory for RawLoader");
     }
     for (size_t i = 0; i < _pixels.size(); ++i) _pixels[i] = remap_ascii_colour(static_cast<uint8_t>(bytes[i]));
 }
