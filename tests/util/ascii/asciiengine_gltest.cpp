@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "support/fatal_pattern.h"
@@ -39,7 +40,53 @@ private:
     Texture _chart;
 };
 
-class AsciiEngineGlTest : public AsciiGlTest {};
+class AsciiEngineGlTest : public AsciiGlTest {
+protected:
+    // For the eye only, above the cells a test checks: a double frame with a title, single-line
+    // boxes, blocks and shades, so that the saved picture shows whether lines join across cells.
+    static void DrawReviewFrame(AsciiEngine& engine) {
+        const auto put = [&](int column, int row, uint8_t character, uint8_t foreground = 15, uint8_t background = 1) {
+            SetCell(engine, column, row, character, foreground, background);
+        };
+        for (int row = 0; row < 9; ++row) {
+            for (int column = 0; column < 80; ++column) put(column, row, 32);
+        }
+        for (int column = 1; column < 79; ++column) {
+            put(column, 0, 205);
+            put(column, 8, 205);
+        }
+        for (int row = 1; row < 8; ++row) {
+            put(0, row, 186);
+            put(79, row, 186);
+        }
+        put(0, 0, 201);
+        put(79, 0, 187);
+        put(0, 8, 200);
+        put(79, 8, 188);
+        const std::string title = " Zorvane text mode: code page 437 ";
+        for (size_t i = 0; i < title.size(); ++i) put(static_cast<int>(2 + i), 0, static_cast<uint8_t>(title[i]), 14);
+        const uint8_t box[5][9] = {{218, 196, 196, 194, 196, 196, 191, 32, 176},
+                                   {179, 32, 32, 179, 32, 32, 179, 32, 177},
+                                   {195, 196, 196, 197, 196, 196, 180, 32, 178},
+                                   {179, 32, 32, 179, 32, 32, 179, 32, 219},
+                                   {192, 196, 196, 193, 196, 196, 217, 32, 223}};
+        const uint8_t twin[5][9] = {{201, 205, 205, 203, 205, 205, 187, 32, 220},
+                                    {186, 32, 32, 186, 32, 32, 186, 32, 221},
+                                    {204, 205, 205, 206, 205, 205, 185, 32, 222},
+                                    {186, 32, 32, 186, 32, 32, 186, 32, 254},
+                                    {200, 205, 205, 202, 205, 205, 188, 32, 3}};
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                put(3 + column, 2 + row, box[row][column], 11);
+                put(14 + column, 2 + row, twin[row][column], 10);
+                put(25 + column, 2 + row, box[row][column], 0, 7);
+            }
+        }
+        for (int column = 40; column < 76; ++column) {
+            for (int row = 2; row < 7; ++row) put(column, row, static_cast<uint8_t>(176 + (column - 40) / 12), 12, 4);
+        }
+    }
+};
 
 TEST_F(AsciiEngineGlTest, CellZeroZeroIsTheTopLeftAndEachCellCoversEightByTwelvePixels) {
     AsciiEngine engine;
@@ -92,6 +139,7 @@ TEST_F(AsciiEngineGlTest, EveryGlyphIsDrawnPixelForPixelFromTheChartInItsColours
         const auto background = static_cast<uint8_t>((foreground + 1 + code % 7) % 16);
         SetCell(engine, code % 80, 10 + code / 80, static_cast<uint8_t>(code), foreground, background);
     }
+    DrawReviewFrame(engine);
     engine.Render(false);
     const AsciiPicture picture = Picture(engine);
     SaveArtifactPng("ascii_engine_all_glyphs", kW, kH, picture.pixels);
