@@ -38,6 +38,7 @@ public:
     void Render(bool to_screen);
 
 private:
+    // Members stand in the order they are built; the program goes first and the chart last.
     Texture _chart;
     Texture _frame;
 

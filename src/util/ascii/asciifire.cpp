@@ -19,9 +19,7 @@ constexpr double kMinDivisor = 1.0 / 256.0;
 std::optional<uint32_t> g_step_mark;
 
 // A column of the fuel row from the generator's full range, 0 to 239 inclusive.
-size_t SparkColumn() {
-    return static_cast<size_t>(os::rand() * (AsciiFire::kWidth - 1) / os::kRandMax);
-}
+size_t SparkColumn() { return static_cast<size_t>(os::rand() * (AsciiFire::kWidth - 1) / os::kRandMax); }
 
 }  // namespace
 

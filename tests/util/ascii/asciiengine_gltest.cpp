@@ -27,8 +27,8 @@ constexpr int kH = AsciiEngine::kPictureHeight;
 class ChartGlyphs {
 public:
     ChartGlyphs() {
-        load_image_from_memory(_chart, "asciichart.png", std::span<const unsigned char>(ascii_chart_png, ascii_chart_png_size),
-                               false);
+        load_image_from_memory(_chart, "asciichart.png",
+                               std::span<const unsigned char>(ascii_chart_png, ascii_chart_png_size), false);
     }
     bool Lit(int code, int x, int y) const {
         const int px = (code % 80) * 8 + x;

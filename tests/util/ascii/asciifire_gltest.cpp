@@ -171,16 +171,15 @@ TEST_F(AsciiFireGlTest, DiffusionWorksInPlaceWithFewerNeighboursAtTheEdges) {
         uint8_t heat;
     };
     const Expected expected[] = {
-        {98, 49, 0},   {99, 49, 23},  // 200 / 8.498
-        {100, 49, 2},                 // 23 (new, left above) / 8.498
-        {101, 49, 23},                // (2 + 200) / 8.498
-        {102, 49, 2},  {99, 50, 23},  {100, 50, 26},  // (23 + 200) / 8.498
-        {101, 50, 3},
-        {0, 97, 18},  // left column: five neighbours, 100 / 5.498
-        {1, 97, 2},    {2, 97, 12},   // (2 + 100) / 8.498
-        {0, 98, 28},                  // corner (0, 99): three neighbours, 100 / 3.498
-        {1, 98, 23},                  // bottom row: five neighbours, (28 + 100) / 5.498
-        {0, 39, 0},    {1, 39, 11},   {0, 40, 18}, {1, 40, 2},
+        {98, 49, 0},   {99, 49, 23},                 // 200 / 8.498
+        {100, 49, 2},                                // 23 (new, left above) / 8.498
+        {101, 49, 23},                               // (2 + 200) / 8.498
+        {102, 49, 2},  {99, 50, 23}, {100, 50, 26},  // (23 + 200) / 8.498
+        {101, 50, 3},  {0, 97, 18},                  // left column: five neighbours, 100 / 5.498
+        {1, 97, 2},    {2, 97, 12},                  // (2 + 100) / 8.498
+        {0, 98, 28},                                 // corner (0, 99): three neighbours, 100 / 3.498
+        {1, 98, 23},                                 // bottom row: five neighbours, (28 + 100) / 5.498
+        {0, 39, 0},    {1, 39, 11},  {0, 40, 18},   {1, 40, 2},
     };
     for (const Expected& e : expected) EXPECT_EQ(fire._heat[e.y][e.x], e.heat) << e.x << ", " << e.y;
 }

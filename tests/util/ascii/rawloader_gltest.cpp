@@ -50,10 +50,23 @@ TEST_F(RawLoaderGlTest, FileColoursAreSwappedIntoPaletteColours) {
         uint8_t file;
         uint8_t palette;
     };
-    const Case cases[] = {{1, 4},  {4, 1},   {9, 12},  {3, 6},    {12, 9},    {0, 0},  {2, 2},
-                          {5, 5},  {7, 7},   {8, 8},   {10, 10},  {13, 13},   {15, 15},
+    const Case cases[] = {{1, 4},
+                          {4, 1},
+                          {9, 12},
+                          {3, 6},
+                          {12, 9},
+                          {0, 0},
+                          {2, 2},
+                          {5, 5},
+                          {7, 7},
+                          {8, 8},
+                          {10, 10},
+                          {13, 13},
+                          {15, 15},
                           // Bytes past 15 keep their low four bits first.
-                          {0x19, 12}, {0xF1, 4}, {0x10, 0}};
+                          {0x19, 12},
+                          {0xF1, 4},
+                          {0x10, 0}};
     std::string bytes;
     for (const Case& c : cases) bytes += static_cast<char>(c.file);
     RawLoader loader(_engine.get(), _dir.Write("raw/row.raw", bytes), static_cast<int32_t>(bytes.size()), 1);
@@ -79,9 +92,9 @@ TEST_F(RawLoaderGlTest, DrawShowsTheWindowOfTheImageAndLeavesEverythingElse) {
         int32_t x;
         int32_t y;
     };
-    const Offset offsets[] = {{0, 0},    {-10, 0},  {0, -7},       {20, 10},      {50, 30},     {99, 59},
-                              {100, 0},  {0, 60},   {-80, 0},      {0, -50},      {INT_MIN, 0}, {0, INT_MAX},
-                              {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {-79, -49}};
+    const Offset offsets[] = {
+        {0, 0},   {-10, 0}, {0, -7},      {20, 10},     {50, 30},           {99, 59},           {100, 0},  {0, 60},
+        {-80, 0}, {0, -50}, {INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {-79, -49}};
     for (const Offset& offset : offsets) {
         SCOPED_TRACE(testing::Message() << "Draw(" << offset.x << ", " << offset.y << ")");
         FillWithMarker();

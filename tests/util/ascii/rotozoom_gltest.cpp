@@ -47,7 +47,8 @@ protected:
             for (int c = 0; c < 80; ++c) {
                 const auto [column, row] = texel_of(c, r);
                 wrong += _engine->_cells[AsciiEngine::kCharacterPlane][r][c] != 219;
-                wrong += _engine->_cells[AsciiEngine::kForegroundPlane][r][c] != remap_ascii_colour(TileByte(column, row));
+                wrong +=
+                    _engine->_cells[AsciiEngine::kForegroundPlane][r][c] != remap_ascii_colour(TileByte(column, row));
                 wrong += _engine->_cells[AsciiEngine::kBackgroundPlane][r][c] != 0;
             }
         }
@@ -84,7 +85,8 @@ TEST_F(RotoZoomGlTest, ATileShorterThan256By256Throws) {
         RotoZoom roto(_engine.get(), "tiles/short.raw");
         FAIL() << "no exception";
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "RotoZoom::loadTile: File tiles/short.raw is only 65535 bytes, expected 256x256 image!");
+        EXPECT_STREQ(error.what(),
+                     "RotoZoom::loadTile: File tiles/short.raw is only 65535 bytes, expected 256x256 image!");
     }
     _dir.Write("tiles/long.raw", Tile() + "more");
     EXPECT_NO_THROW(RotoZoom(_engine.get(), "tiles/long.raw"));
@@ -100,7 +102,9 @@ TEST_F(RotoZoomGlTest, RenderMapsCellsOntoTheRepeatingTile) {
     EXPECT_EQ(CellsNotShowing([](int c, int r) { return std::pair{(-r * 4100 >> 12) & 255, c}; }), 0);
     // Mirrored: texel column -c * 4100 >> 12 wraps to 254 for cell 1.
     roto.Render(-410, 0, 4096);
-    EXPECT_EQ(CellsNotShowing([](int c, int r) { return std::pair{(-c * 4100 >> 12) & 255, (-r * 4100 >> 12) & 255}; }),
+    EXPECT_EQ(CellsNotShowing([](int c, int r) {
+                  return std::pair{(-c * 4100 >> 12) & 255, (-r * 4100 >> 12) & 255};
+              }),
               0);
     // Zoom 0 puts every cell on the first texel, and colour 0 is written like any other.
     for (auto& plane : _engine->_cells) {
