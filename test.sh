@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: all of them under Xvfb, then the tests
-# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer. The packed
-# data file reader runs under libFuzzer for a minute first.
+# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer. The fuzz
+# targets of the file readers run side by side under libFuzzer for a minute first.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 cd "$ROOT"
@@ -14,17 +14,26 @@ cmake -S tests/fuzz -B build/fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -
 cmake --build build/fuzz -j "$JOBS"
 
 status=0
-echo "== Fuzzing the packed data file reader for 60 s"
-# New inputs go to build/fuzz/corpus; the committed seeds stay as they are.
-mkdir -p build/fuzz/corpus
-if build/fuzz/data_read_fuzz -max_total_time=60 -timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
-    build/fuzz/corpus tests/fuzz/corpus/data_read >build/fuzz/data_read_fuzz.log 2>&1; then
-  grep -E "^Done [0-9]+ runs" build/fuzz/data_read_fuzz.log
-else
-  tail -n 60 build/fuzz/data_read_fuzz.log
-  echo "Fuzzing found a fault; the input is in build/fuzz/ (crash-*, leak-*, timeout-*, oom-*)"
-  status=1
-fi
+echo "== Fuzzing the file readers for 60 s, side by side"
+# New inputs go to build/fuzz/corpus/<target>; the committed seeds stay as they are.
+fuzz_targets=(data_read midi_read)
+fuzz_pids=()
+for target in "${fuzz_targets[@]}"; do
+  mkdir -p "build/fuzz/corpus/$target"
+  build/fuzz/${target}_fuzz -max_total_time=60 -timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/$target- \
+    "build/fuzz/corpus/$target" "tests/fuzz/corpus/$target" >"build/fuzz/${target}_fuzz.log" 2>&1 &
+  fuzz_pids+=($!)
+done
+for i in "${!fuzz_targets[@]}"; do
+  target=${fuzz_targets[$i]}
+  if wait "${fuzz_pids[$i]}"; then
+    echo "$target: $(grep -E "^Done [0-9]+ runs" "build/fuzz/${target}_fuzz.log")"
+  else
+    tail -n 60 "build/fuzz/${target}_fuzz.log"
+    echo "Fuzzing $target found a fault; the input is in build/fuzz/ ($target-crash-*, -leak-*, -timeout-*, -oom-*)"
+    status=1
+  fi
+done
 
 echo "== All tests (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
