@@ -52,8 +52,8 @@ uint8_t TrackReader::Byte() { return *Take(1); }
 
 const uint8_t* TrackReader::Take(size_t count) {
     if (count > _end - _position) {
-        ExitMsgFmt(__FILE__, __LINE__, "MIDI event at offset {} runs past the end of its track chunk at {}",
-                   _position, _end);
+        ExitMsgFmt(__FILE__, __LINE__, "MIDI event at offset {} runs past the end of its track chunk at {}", _position,
+                   _end);
     }
     const uint8_t* taken = _bytes + _position;
     _position += count;

@@ -28,7 +28,9 @@ inline std::string Header(uint16_t chunk_count, uint16_t division = 96, uint16_t
 }
 
 // A track chunk around the events, its length taken from them.
-inline std::string Track(const std::string& events) { return "MTrk" + Be32(static_cast<uint32_t>(events.size())) + events; }
+inline std::string Track(const std::string& events) {
+    return "MTrk" + Be32(static_cast<uint32_t>(events.size())) + events;
+}
 
 // Delta time, then the meta event with its length.
 inline std::string Meta(uint32_t delta, int type, const std::string& data) {
@@ -38,8 +40,9 @@ inline std::string Meta(uint32_t delta, int type, const std::string& data) {
 inline std::string EndOfTrack() { return Bytes({0x00, 0xFF, 0x2F, 0x00}); }
 
 inline std::string Tempo(uint32_t delta, uint32_t micros_per_quarter) {
-    return Meta(delta, 0x51, Bytes({int(micros_per_quarter >> 16 & 0xFF), int(micros_per_quarter >> 8 & 0xFF),
-                                    int(micros_per_quarter & 0xFF)}));
+    return Meta(delta, 0x51,
+                Bytes({int(micros_per_quarter >> 16 & 0xFF), int(micros_per_quarter >> 8 & 0xFF),
+                       int(micros_per_quarter & 0xFF)}));
 }
 
 // A format-1 file of the given track chunks' events, each chunk closed with an end-of-track event.

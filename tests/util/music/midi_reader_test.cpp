@@ -74,32 +74,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EventCase{"NoteOffAndZeroVelocityReleaseAlike",
                   Bytes({0, 0x90, 60, 100, 96, 0x80, 60, 100, 0, 0x90, 62, 100, 48, 0x90, 62, 0}),
-                  {{60, {0.0, -1.0}}, {62, {1.0, -1.5}}}, 4},
+                  {{60, {0.0, -1.0}}, {62, {1.0, -1.5}}},
+                  4},
         EventCase{"SecondPressAndSecondReleaseAreCountedNotRecorded",
                   Bytes({0, 0x90, 60, 100, 96, 0x90, 60, 90, 96, 0x80, 60, 0, 96, 0x80, 60, 0}),
-                  {{60, {0.0, -2.0}}}, 4},
+                  {{60, {0.0, -2.0}}},
+                  4},
         // Stored as negative zero, that release reads as a press: the press after it is not recorded.
-        EventCase{"ReleaseOfAKeyWithoutEventsIsRecorded", Bytes({0, 0x80, 70, 0, 24, 0x90, 70, 1, 24, 0x80, 70, 0}),
-                  {{70, {-0.0, -0.5}}}, 3},
-        EventCase{"ReleaseOfAKeyWithoutEventsAfterBeatZero", Bytes({24, 0x80, 70, 0, 24, 0x90, 70, 1}),
-                  {{70, {-0.25, 0.5}}}, 2},
-        EventCase{"RunningStatusPressesAndReleasesAtTheSameBeat", Bytes({0, 0x90, 0x3C, 0x40, 0, 0x3C, 0x00}),
-                  {{60, {0.0, -0.0}}}, 2},
+        EventCase{"ReleaseOfAKeyWithoutEventsIsRecorded",
+                  Bytes({0, 0x80, 70, 0, 24, 0x90, 70, 1, 24, 0x80, 70, 0}),
+                  {{70, {-0.0, -0.5}}},
+                  3},
+        EventCase{"ReleaseOfAKeyWithoutEventsAfterBeatZero",
+                  Bytes({24, 0x80, 70, 0, 24, 0x90, 70, 1}),
+                  {{70, {-0.25, 0.5}}},
+                  2},
+        EventCase{"RunningStatusPressesAndReleasesAtTheSameBeat",
+                  Bytes({0, 0x90, 0x3C, 0x40, 0, 0x3C, 0x00}),
+                  {{60, {0.0, -0.0}}},
+                  2},
         EventCase{"ChannelsFeedOneTrackInFirstOccurrenceOrder",
                   Bytes({0, 0x91, 64, 1, 0, 0x92, 60, 1, 12, 0x9F, 64, 0}),
-                  {{64, {0.0, -0.125}}, {60, {0.0}}}, 3},
-        EventCase{"FourByteDeltaTimeIsAccepted", Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 1, 1}),
-                  {{1, {268435455.0 / 96}}}, 1},
+                  {{64, {0.0, -0.125}}, {60, {0.0}}},
+                  3},
+        EventCase{
+            "FourByteDeltaTimeIsAccepted", Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 1, 1}), {{1, {268435455.0 / 96}}}, 1},
         EventCase{"PitchBendKeyPressureAndChannelPressureAreSkipped",
-                  Bytes({0, 0xE0, 0x00, 0x40, 0, 0xA0, 60, 10, 0, 0xD0, 10, 96, 0x90, 60, 1}), {{60, {1.0}}}, 1},
+                  Bytes({0, 0xE0, 0x00, 0x40, 0, 0xA0, 60, 10, 0, 0xD0, 10, 96, 0x90, 60, 1}),
+                  {{60, {1.0}}},
+                  1},
         EventCase{"LongTextAndSmpteOffsetAreSkipped",
                   Meta(0, 0x01, std::string(200, 't')) + Meta(0, 0x02, "(c)") + Meta(0, 0x04, "Piano") +
                       Meta(0, 0x54, Bytes({96, 0, 0, 0, 0})) + Bytes({48, 0x90, 61, 1}),
-                  {{61, {0.5}}}, 1},
-        EventCase{"EventsAfterTheEndOfTrackEventAreStillRead",
-                  EndOfTrack() + Bytes({96, 0x90, 62, 1}), {{62, {1.0}}}, 1},
+                  {{61, {0.5}}},
+                  1},
+        EventCase{
+            "EventsAfterTheEndOfTrackEventAreStillRead", EndOfTrack() + Bytes({96, 0x90, 62, 1}), {{62, {1.0}}}, 1},
         EventCase{"RunningStatusAlsoRemembersAMetaStatus",
-                  Meta(0, 0x01, "a") + Bytes({0, 0x01, 1, 'b', 0, 0x90, 63, 1}), {{63, {0.0}}}, 1}),
+                  Meta(0, 0x01, "a") + Bytes({0, 0x01, 1, 'b', 0, 0x90, 63, 1}),
+                  {{63, {0.0}}},
+                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(MidiEventTest, RecordsPressesAndReleasesOfEachKey) {
@@ -119,7 +133,7 @@ TEST_P(MidiEventTest, RecordsPressesAndReleasesOfEachKey) {
 TEST(MidiReaderTest, TrackNameStopsAtAZeroByteAndControllersSevenAndTenAreNotKept) {
     const MidiFile midi = Parse(File({
         Meta(0, 0x03, std::string("Pad\0junk", 8)) +
-        Bytes({0, 0x90, 50, 1, 48, 0xB0, 1, 64, 0, 0xB3, 7, 100, 0, 0xB0, 10, 64, 48, 1, 127, 0, 0xB0, 74, 3}),
+            Bytes({0, 0x90, 50, 1, 48, 0xB0, 1, 64, 0, 0xB3, 7, 100, 0, 0xB0, 10, 64, 48, 1, 127, 0, 0xB0, 74, 3}),
     }));
     ASSERT_EQ(midi._tracks.size(), 1u);
     const NoteTrack& track = midi._tracks[0];
@@ -181,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Found 4 bytes of delta time without a 0 MSB"},
         RefusalCase{"ProgramChange", OneTrack(Bytes({0, 0xC0, 5})), "MIDI_PROGRAM"},
         RefusalCase{"SysEx", OneTrack(Bytes({0, 0xF0, 1, 0xF7})), "  Got SysEx event, not supported yet, panicking!"},
-        RefusalCase{"SysExEscape", OneTrack(Bytes({0, 0xF7, 1, 0})), "  Got SysEx event, not supported yet, panicking!"},
+        RefusalCase{"SysExEscape", OneTrack(Bytes({0, 0xF7, 1, 0})),
+                    "  Got SysEx event, not supported yet, panicking!"},
         RefusalCase{"SequenceNumber", OneTrack(Meta(0, 0x00, Bytes({0, 1}))), "MIDI_META_SEQNUM"},
         RefusalCase{"Lyric", OneTrack(Meta(0, 0x05, "la")), "MIDI_META_LYRIC"},
         RefusalCase{"Marker", OneTrack(Meta(0, 0x06, "A")), "MIDI_META_MARKER"},

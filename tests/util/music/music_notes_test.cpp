@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,7 +118,7 @@ TEST_F(NoteQueryTest, ArpLetsTheHeldKeysThroughOneAtATimeUpAndDown) {
     NoteTrack& track = AddTrack("t", {{60, {10.0}}, {61, {9.0, -9.5}}, {64, {10.5}}, {67, {11.0}}});
     AddModulator<Arp>(track, Arp::kUpDown, 1, 1, 4, false);
     const ArpCase cases[] = {
-        {11.5, {1, 0, 0, 0}}, {12.0, {0, 0, 1, 0}}, {13.0, {0, 0, 0, 1}}, {14.0, {0, 0, 1, 0}},
+        {11.5, {1, 0, 0, 0}}, {12.0, {0, 0, 1, 0}}, {13.0, {0, 0, 0, 1}},       {14.0, {0, 0, 1, 0}},
         {15.0, {1, 0, 0, 0}}, {16.0, {0, 0, 1, 0}}, {4e9 + 11.0, {1, 0, 0, 0}},
     };
     for (const ArpCase& c : cases) EXPECT_EQ(Values(c.beat), c.values) << c.beat;
@@ -207,80 +206,81 @@ const std::string kNotes = "src/util/music/music_notes.cpp";
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, NoteQueryDeathTest,
-    ::testing::Values(
-        QueryFailure{"NumTracksWithoutNoteData", [](NoteQueryTest&, Music& m) { m.GetNumTracks(); }, kNotes,
-                     "Attempted to get number of tracks without a valid MIDI file loaded!"},
-        QueryFailure{"NumTrackNotesWithoutNoteData", [](NoteQueryTest&, Music& m) { m.GetNumTrackNotes(0); }, kNotes,
-                     "Attempted to get number of track notes without a valid MIDI file loaded!"},
-        QueryFailure{"TrackNameWithoutNoteData", [](NoteQueryTest&, Music& m) { m.GetTrackName(0); }, kNotes,
-                     "No valid MIDI file loaded!"},
-        QueryFailure{"LoadMidiOnTheSilentClock", [](NoteQueryTest&, Music& m) { m.LoadMidi("song.mid"); }, kNotes,
-                     "Assert failed"},
-        QueryFailure{"NoteValuesOfAMissingTrack",
-                     [](NoteQueryTest& t, Music& m) {
-                         t.AddTrack("t", {{60, {0.0}}});
-                         m.GetNoteValues(1, -1.0);
-                     },
-                     kNotes, "Track number out of bounds"},
-        QueryFailure{"KeysOfAMissingTrack",
-                     [](NoteQueryTest& t, Music& m) {
-                         t.AddTrack("t", {});
-                         m.GetTrackKeys(14);
-                     },
-                     kNotes, "Track number out of bounds"},
-        QueryFailure{"NameOfAMissingTrack",
-                     [](NoteQueryTest& t, Music& m) {
-                         t.AddTrack("t", {});
-                         m.GetTrackName(1);
-                     },
-                     kNotes, "Track number out of bounds"},
-        QueryFailure{"NumTrackNotesOfAMissingTrack",
-                     [](NoteQueryTest& t, Music& m) {
-                         t.AddTrack("t", {});
-                         m.GetNumTrackNotes(3);
-                     },
-                     kNotes, "Track number out of bounds"},
-        QueryFailure{"ArpPatternOtherThanUpDownWithTwoHeldKeys",
-                     [](NoteQueryTest& t, Music& m) {
-                         NoteTrack& track = t.AddTrack("t", {{60, {0.0}}, {62, {0.0}}});
-                         t.AddModulator<Arp>(track, Arp::kDown, 1, 1, 4, false);
-                         m.GetNoteValues(0, 1.0);
-                     },
-                     "src/util/music/modulators/arp.cpp", "Unhandled arp pattern 2!"},
-        QueryFailure{"ControllerValueAbove127",
-                     [](NoteQueryTest& t, Music& m) {
-                         NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
-                         t.AddModulator<LFO>(track, LFO::kSine, 5, 1, 4, false);
-                         track._controllers[5] = {{0.0}, {200}};
-                         m.GetNoteValues(0, 1.0);
-                     },
-                     "src/util/music/modulators/modulator.cpp", "Value out of bounds: 200"},
-        QueryFailure{"ControllerValueBelowItsRange",
-                     [](NoteQueryTest& t, Music& m) {
-                         NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
-                         LFO& lfo = t.AddModulator<LFO>(track, LFO::kSine, 5, 1, 4, false);
-                         lfo._range_min = {10};
-                         lfo._range_max = {20};
-                         lfo._range_period = {1.0};
-                         track._controllers[5] = {{0.0}, {5}};
-                         m.GetNoteValues(0, 1.0);
-                     },
-                     "src/util/music/modulators/modulator.cpp", "How did this happen?"},
-        QueryFailure{"ControllerValueAboveEveryRange",
-                     [](NoteQueryTest& t, Music& m) {
-                         NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
-                         t.AddModulator<LFO>(track, LFO::kSine, 5, 1, 4, false);
-                         track._controllers[5] = {{0.0}, {100}};
-                         m.GetNoteValues(0, 1.0);
-                     },
-                     "src/util/music/modulators/modulator.cpp", "No template range holds controller value 100"},
-        QueryFailure{"ControllerNumberAbove127",
-                     [](NoteQueryTest& t, Music& m) {
-                         NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
-                         t.AddModulator<LFO>(track, LFO::kSine, 128, 1, 4, false);
-                         m.GetNoteValues(0, 1.0);
-                     },
-                     kNotes, "Controller number 128 out of bounds"}),
+    ::testing::Values(QueryFailure{"NumTracksWithoutNoteData", [](NoteQueryTest&, Music& m) { m.GetNumTracks(); },
+                                   kNotes, "Attempted to get number of tracks without a valid MIDI file loaded!"},
+                      QueryFailure{"NumTrackNotesWithoutNoteData",
+                                   [](NoteQueryTest&, Music& m) { m.GetNumTrackNotes(0); }, kNotes,
+                                   "Attempted to get number of track notes without a valid MIDI file loaded!"},
+                      QueryFailure{"TrackNameWithoutNoteData", [](NoteQueryTest&, Music& m) { m.GetTrackName(0); },
+                                   kNotes, "No valid MIDI file loaded!"},
+                      QueryFailure{"LoadMidiOnTheSilentClock", [](NoteQueryTest&, Music& m) { m.LoadMidi("song.mid"); },
+                                   kNotes, "Assert failed"},
+                      QueryFailure{"NoteValuesOfAMissingTrack",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       t.AddTrack("t", {{60, {0.0}}});
+                                       m.GetNoteValues(1, -1.0);
+                                   },
+                                   kNotes, "Track number out of bounds"},
+                      QueryFailure{"KeysOfAMissingTrack",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       t.AddTrack("t", {});
+                                       m.GetTrackKeys(14);
+                                   },
+                                   kNotes, "Track number out of bounds"},
+                      QueryFailure{"NameOfAMissingTrack",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       t.AddTrack("t", {});
+                                       m.GetTrackName(1);
+                                   },
+                                   kNotes, "Track number out of bounds"},
+                      QueryFailure{"NumTrackNotesOfAMissingTrack",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       t.AddTrack("t", {});
+                                       m.GetNumTrackNotes(3);
+                                   },
+                                   kNotes, "Track number out of bounds"},
+                      QueryFailure{"ArpPatternOtherThanUpDownWithTwoHeldKeys",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       NoteTrack& track = t.AddTrack("t", {{60, {0.0}}, {62, {0.0}}});
+                                       t.AddModulator<Arp>(track, Arp::kDown, 1, 1, 4, false);
+                                       m.GetNoteValues(0, 1.0);
+                                   },
+                                   "src/util/music/modulators/arp.cpp", "Unhandled arp pattern 2!"},
+                      QueryFailure{"ControllerValueAbove127",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
+                                       t.AddModulator<LFO>(track, LFO::kSine, 5, 1, 4, false);
+                                       track._controllers[5] = {{0.0}, {200}};
+                                       m.GetNoteValues(0, 1.0);
+                                   },
+                                   "src/util/music/modulators/modulator.cpp", "Value out of bounds: 200"},
+                      QueryFailure{"ControllerValueBelowItsRange",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
+                                       LFO& lfo = t.AddModulator<LFO>(track, LFO::kSine, 5, 1, 4, false);
+                                       lfo._range_min = {10};
+                                       lfo._range_max = {20};
+                                       lfo._range_period = {1.0};
+                                       track._controllers[5] = {{0.0}, {5}};
+                                       m.GetNoteValues(0, 1.0);
+                                   },
+                                   "src/util/music/modulators/modulator.cpp", "How did this happen?"},
+                      QueryFailure{"ControllerValueAboveEveryRange",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
+                                       t.AddModulator<LFO>(track, LFO::kSine, 5, 1, 4, false);
+                                       track._controllers[5] = {{0.0}, {100}};
+                                       m.GetNoteValues(0, 1.0);
+                                   },
+                                   "src/util/music/modulators/modulator.cpp",
+                                   "No template range holds controller value 100"},
+                      QueryFailure{"ControllerNumberAbove127",
+                                   [](NoteQueryTest& t, Music& m) {
+                                       NoteTrack& track = t.AddTrack("t", {{60, {0.0}}});
+                                       t.AddModulator<LFO>(track, LFO::kSine, 128, 1, 4, false);
+                                       m.GetNoteValues(0, 1.0);
+                                   },
+                                   kNotes, "Controller number 128 out of bounds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(NoteQueryDeathTest, EndsTheRunWithItsMessage) {

@@ -25,8 +25,8 @@ struct PeriodCase {
 
 TEST(ModulatorTest, PeriodIsANoteLengthInBeats) {
     const PeriodCase cases[] = {
-        {1, 4, false, 1.0}, {1, 8, false, 0.5}, {1, 8, true, 0.3333333333333333}, {3, 4, false, 3.0},
-        {1, 0, false, 0.0}, {1, 3, false, 4.0 / 3.0},  {2, 1, true, 8.0 * 0.6666666666666666},
+        {1, 4, false, 1.0}, {1, 8, false, 0.5},       {1, 8, true, 0.3333333333333333},       {3, 4, false, 3.0},
+        {1, 0, false, 0.0}, {1, 3, false, 4.0 / 3.0}, {2, 1, true, 8.0 * 0.6666666666666666},
     };
     for (const PeriodCase& c : cases) {
         const LFO lfo(LFO::kSine, 7, c.numerator, c.denominator, c.triplet);
@@ -163,7 +163,8 @@ TEST(ModulatorDeathTest, UnknownCodesEndTheRunOnlyWhenTheyAreUsed) {
             music_test::Witness();
             bad_release.GetValue(120.0, 15.0, 14.0, 10.0);
         },
-        ::testing::ExitedWithCode(1), music_test::FatalFrom("src/util/music/modulators/slope.cpp", "Unrecognized slope type 9"));
+        ::testing::ExitedWithCode(1),
+        music_test::FatalFrom("src/util/music/modulators/slope.cpp", "Unrecognized slope type 9"));
 
     const ADSR bad_attack(1.0f, -3, 1.0f, kSlopeLinear, 0.5f, 2.0f, kSlopeLinear);
     EXPECT_EQ(bad_attack.GetValue(120.0, 11.5, kNone, 10.0), 0.75);
@@ -172,7 +173,8 @@ TEST(ModulatorDeathTest, UnknownCodesEndTheRunOnlyWhenTheyAreUsed) {
             music_test::Witness();
             bad_attack.GetValue(120.0, 10.5, kNone, 10.0);
         },
-        ::testing::ExitedWithCode(1), music_test::FatalFrom("src/util/music/modulators/slope.cpp", "Unrecognized slope type -3"));
+        ::testing::ExitedWithCode(1),
+        music_test::FatalFrom("src/util/music/modulators/slope.cpp", "Unrecognized slope type -3"));
 
     const LFO bad_wave(2, -1, 1, 4, false);
     EXPECT_EQ(bad_wave.GetValue(120.0, 5.0, 4.5, 4.0), 0.0);
@@ -181,7 +183,8 @@ TEST(ModulatorDeathTest, UnknownCodesEndTheRunOnlyWhenTheyAreUsed) {
             music_test::Witness();
             bad_wave.GetValue(120.0, 5.0, kNone, 4.0);
         },
-        ::testing::ExitedWithCode(1), music_test::FatalFrom("src/util/music/modulators/lfo.cpp", "Unsupported wave type: 2"));
+        ::testing::ExitedWithCode(1),
+        music_test::FatalFrom("src/util/music/modulators/lfo.cpp", "Unsupported wave type: 2"));
 
     EXPECT_EXIT(
         {
