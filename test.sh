@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: all of them under Xvfb, then the tests
-# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer. The readers of
-# untrusted input (packed data file, track files, editor commands) run under libFuzzer for a minute first.
+# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer. The fuzz
+# targets of the file readers run side by side under libFuzzer for a minute first.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 cd "$ROOT"
@@ -14,31 +14,23 @@ cmake -S tests/fuzz -B build/fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -
 cmake --build build/fuzz -j "$JOBS"
 
 status=0
-# Each fuzz target runs for 60 s from its committed seeds; the three run side by side. New inputs go
-# to build/fuzz/corpus/<target>; the committed seeds stay as they are.
-run_fuzz() {
-  local name="$1"
-  mkdir -p "build/fuzz/corpus/$name"
-  "build/fuzz/${name}_fuzz" -max_total_time=60 -timeout=10 -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
-    "build/fuzz/corpus/$name" "tests/fuzz/corpus/$name" >"build/fuzz/${name}_fuzz.log" 2>&1
-}
-declare -A fuzz_jobs=()
-declare -A fuzz_titles=(
-  [data_read]="the packed data file reader"
-  [track_file]="the track-file reader"
-  [sync_command]="the editor command parser"
-)
-echo "== Fuzzing ${fuzz_titles[data_read]}, ${fuzz_titles[track_file]} and ${fuzz_titles[sync_command]} for 60 s"
-for name in data_read track_file sync_command; do
-  run_fuzz "$name" &
-  fuzz_jobs[$name]=$!
+echo "== Fuzzing the file readers for 60 s, side by side"
+# New inputs go to build/fuzz/corpus/<target>; the committed seeds stay as they are.
+fuzz_targets=(data_read track_file sync_command midi_read)
+fuzz_pids=()
+for target in "${fuzz_targets[@]}"; do
+  mkdir -p "build/fuzz/corpus/$target"
+  build/fuzz/${target}_fuzz -max_total_time=60 -timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/$target- \
+    "build/fuzz/corpus/$target" "tests/fuzz/corpus/$target" >"build/fuzz/${target}_fuzz.log" 2>&1 &
+  fuzz_pids+=($!)
 done
-for name in data_read track_file sync_command; do
-  if wait "${fuzz_jobs[$name]}"; then
-    echo "$name: $(grep -E "^Done [0-9]+ runs" "build/fuzz/${name}_fuzz.log")"
+for i in "${!fuzz_targets[@]}"; do
+  target=${fuzz_targets[$i]}
+  if wait "${fuzz_pids[$i]}"; then
+    echo "$target: $(grep -E "^Done [0-9]+ runs" "build/fuzz/${target}_fuzz.log")"
   else
-    tail -n 60 "build/fuzz/${name}_fuzz.log"
-    echo "Fuzzing ${fuzz_titles[$name]} found a fault; the input is in build/fuzz/ ($name-crash-*, -leak-*, -timeout-*, -oom-*)"
+    tail -n 60 "build/fuzz/${target}_fuzz.log"
+    echo "Fuzzing $target found a fault; the input is in build/fuzz/ ($target-crash-*, -leak-*, -timeout-*, -oom-*)"
     status=1
   fi
 done

@@ -11,74 +11,46 @@ std::unique_ptr<RunSettings> g_run_settings;
 
 constexpr const char* kLogoImage = "data/common/images/quelmark_logo_16_9.png";
 
+// One row per production; what a row does not set keeps the record's default.
+struct ProductionRow {
+    int32_t id;
+    const char* title;
+    const char* loading_image;
+    int32_t loading_screen;
+    int32_t min_loading_ms;
+    const char* music_path;
+    float bpm;
+    float beat_offset;
+    int32_t aspect_x;
+    int32_t aspect_y;
+};
+
+constexpr ProductionRow kProductions[] = {
+    {0, "Internal debug", kLogoImage, 0, 500, "", 174.0f, 0.0f, 21, 9},
+    {3, "murrel - loopward", "", 2, 1000, "data/music/Zandrik_-_Loopward.mp3", 128.0f, 0.0f, 21, 9},
+    {4, "murrel - saline dusk", "", 2, 2500, "data/music/Zandrik-Saline_Dusk.mp3", 128.0f, 0.0f, 21, 9},
+    {5, "murrel - ombrelle", "", 2, 2500, "data/music/ombrelle.xml", 666.0f, 0.0f, 21, 9},
+    {6, "GLIMT 2019", kLogoImage, 0, 1500, "data/music/glimt2019.xml", 75.0f, 0.0f, 21, 9},
+    {7, "Quelmark Recycling System", kLogoImage, 0, 1000, "data/music/tindrel2020.xml", 140.0f, -0.04f, 21, 9},
+    {8, "Quelmark Star System", kLogoImage, 0, 500, "data/music/quelmark-star-system.xml", 160.0f, 0.0f, 21, 9},
+    {9, "Go Live", kLogoImage, 0, 500, "data/music/glimt_2022_acid.xml", 75.0f, 0.0f, 16, 9},
+};
+
 void ApplyProductionTable(RunSettings& s) {
-    switch (s.production) {
-        case 0:
-            s.title = "Internal debug";
-            s.loading_image = kLogoImage;
-            s.loading_screen = 0;
-            s.min_loading_ms = 500;
-            s.bpm = 174.0f;
-            break;
-        case 3:
-            s.title = "murrel - loopward";
-            s.loading_screen = 2;
-            s.min_loading_ms = 1000;
-            s.music_path = "data/music/Zandrik_-_Loopward.mp3";
-            s.bpm = 128.0f;
-            break;
-        case 4:
-            s.title = "murrel - saline dusk";
-            s.loading_screen = 2;
-            s.min_loading_ms = 2500;
-            s.music_path = "data/music/Zandrik-Saline_Dusk.mp3";
-            s.bpm = 128.0f;
-            break;
-        case 5:
-            s.title = "murrel - ombrelle";
-            s.loading_screen = 2;
-            s.min_loading_ms = 2500;
-            s.music_path = "data/music/ombrelle.xml";
-            s.bpm = 666.0f;
-            break;
-        case 6:
-            s.title = "GLIMT 2019";
-            s.loading_image = kLogoImage;
-            s.loading_screen = 0;
-            s.min_loading_ms = 1500;
-            s.music_path = "data/music/glimt2019.xml";
-            s.bpm = 75.0f;
-            break;
-        case 7:
-            s.title = "Quelmark Recycling System";
-            s.loading_image = kLogoImage;
-            s.loading_screen = 0;
-            s.min_loading_ms = 1000;
-            s.music_path = "data/music/tindrel2020.xml";
-            s.bpm = 140.0f;
-            s.beat_offset = -0.04f;
-            break;
-        case 8:
-            s.title = "Quelmark Star System";
-            s.loading_image = kLogoImage;
-            s.loading_screen = 0;
-            s.min_loading_ms = 500;
-            s.music_path = "data/music/quelmark-star-system.xml";
-            s.bpm = 160.0f;
-            break;
-        case 9:
-            s.title = "Go Live";
-            s.loading_image = kLogoImage;
-            s.loading_screen = 0;
-            s.min_loading_ms = 500;
-            s.music_path = "data/music/glimt_2022_acid.xml";
-            s.bpm = 75.0f;
-            s.aspect_x = 16;
-            s.aspect_y = 9;
-            break;
-        default:
-            throw std::runtime_error("Unknown scene set in quellsystem.cpp!");
+    for (const ProductionRow& row : kProductions) {
+        if (row.id != s.production) continue;
+        s.title = row.title;
+        s.loading_image = row.loading_image;
+        s.loading_screen = row.loading_screen;
+        s.min_loading_ms = row.min_loading_ms;
+        s.music_path = row.music_path;
+        s.bpm = row.bpm;
+        s.beat_offset = row.beat_offset;
+        s.aspect_x = row.aspect_x;
+        s.aspect_y = row.aspect_y;
+        return;
     }
+    throw std::runtime_error("Unknown scene set in quellsystem.cpp!");
 }
 
 }  // namespace

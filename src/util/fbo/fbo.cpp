@@ -108,24 +108,23 @@ void FBO::AddDepthBuffer() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
 }
 
+bool FBO::CreateAttachmentTexture(Texture& texture, const char* name, GLenum internal_format, bool mipmap) {
+    if (Multisampled()) return texture.CreateMultisampled(_width, _height, _samples, mipmap, internal_format);
+    texture.name = name;
+    texture.width = _width;
+    texture.height = _height;
+    texture.internalFormat = internal_format;
+    texture.format = GL_RGBA;
+    texture.bpp = 32;
+    texture.mipmap = mipmap;
+    return texture.Create();
+}
+
 void FBO::AddDepthTexture() {
     if (_depthTexture) ExitMsg(__FILE__, __LINE__, "Trying to add depth texture to an FBO that already has one!");
     _depthTexture = make_fbo_texture();
     Texture& depth = *_depthTexture;
-    bool created = false;
-    if (Multisampled()) {
-        created = depth.CreateMultisampled(_width, _height, _samples, false, GL_DEPTH_COMPONENT);
-    } else {
-        depth.name = "FBO::depth_texture";
-        depth.width = _width;
-        depth.height = _height;
-        depth.internalFormat = GL_DEPTH_COMPONENT;
-        depth.format = GL_RGBA;
-        depth.bpp = 32;
-        depth.mipmap = false;
-        created = depth.Create();
-    }
-    if (!created) {
+    if (!CreateAttachmentTexture(depth, "FBO::depth_texture", GL_DEPTH_COMPONENT, false)) {
         ExitMsgFmt(__FILE__, __LINE__, "Failed to create {}x{} texture for FBO {} depth attachment", _width, _height,
                    _framebuffer);
     }
@@ -140,20 +139,7 @@ void FBO::AddColorTexture(GLenum internal_format, bool mipmap) {
                     std::to_string(_maxDrawBuffers));
     }
     Texture& color = *_colorTextures.emplace_back(make_fbo_texture());
-    bool created = false;
-    if (Multisampled()) {
-        created = color.CreateMultisampled(_width, _height, _samples, mipmap, internal_format);
-    } else {
-        color.name = "FBO::texture";
-        color.width = _width;
-        color.height = _height;
-        color.internalFormat = internal_format;
-        color.format = GL_RGBA;
-        color.bpp = 32;
-        color.mipmap = mipmap;
-        created = color.Create();
-    }
-    if (!created) {
+    if (!CreateAttachmentTexture(color, "FBO::texture", internal_format, mipmap)) {
         ExitMsgFmt(__FILE__, __LINE__, "Failed to create {}x{} texture for FBO {} color attachment {}", _width, _height,
                    _framebuffer, n);
     }

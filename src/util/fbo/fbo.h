@@ -63,6 +63,8 @@ private:
     void AddDepthBuffer();
     void AddDepthTexture();
     void AddColorTexture(GLenum internal_format, bool mipmap);
+    // A texture of the framebuffer's size and sample count; false when it could not be made.
+    bool CreateAttachmentTexture(Texture& texture, const char* name, GLenum internal_format, bool mipmap);
     bool CheckStatus() const;
 
     int32_t _width;

@@ -9,6 +9,7 @@
 
 #include "system/audio/audio.h"
 #include "system/avifile/avifile.h"
+#include "util/music/note_data.h"
 #include "util/music/sync/sync_device.h"
 #include "util/music/sync/sync_value.h"
 
@@ -56,6 +57,19 @@ public:
     glm::vec3 GetSyncVec3(const std::string& prefix, const std::string& a, const std::string& b,
                           const std::string& c);
 
+    // Note data and its queries (music_notes.cpp). A load replaces the note data and its tempo
+    // becomes the music's.
+    void LoadMidi(const std::string& path);
+    size_t GetNumTracks();
+    // The number of distinct keys of the track, not of notes.
+    size_t GetNumTrackNotes(uint32_t track);
+    std::string GetTrackName(uint32_t track);
+    // One value per key record of the track: the product of the track's modulators, or whether
+    // the key is held when it has none. Empty without note data.
+    std::vector<float> GetNoteValues(uint32_t track, double beat);
+    // The keys of the track's key records, in the order of GetNoteValues. Empty without note data.
+    std::vector<uint8_t> GetTrackKeys(uint32_t track);
+
     // Read directly by the scene manager and the scenes.
     avifile::WAVEFORMATEX _wave_format{};
     std::vector<float> _song_float;
@@ -64,6 +78,7 @@ public:
     bool _dummy = true;
     int32_t _dummy_ms = 0;
     uint32_t _last_ms = 0;
+    std::unique_ptr<NoteData> _note_data;
     double _bpm = 0.0;
     double _beat_offset = 0.0;
     int32_t _rows_per_beat = kRowsPerBeat;
@@ -84,4 +99,6 @@ private:
 
     template <typename Sample>
     void FillSong(std::vector<Sample>& song, uint32_t data_flags);
+    void UseNoteData(std::unique_ptr<NoteData> note_data);
+    NoteTrack& TrackOrExit(uint32_t track);
 };

@@ -1,0 +1,266 @@
+#include "util/texture/texture_cube.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
+#include "support/encoded_image.h"
+#include "support/fatal_pattern.h"
+#include "support/gl_fixture.h"
+#include "support/loose_assets.h"
+#include "support/message_box_recorder.h"
+#include "support/scoped_work_dir.h"
+
+namespace {
+
+using ::testing::ContainsRegex;
+
+constexpr const char* kSource = "src/util/texture/texture_cube.cpp";
+constexpr const char* kPrefilterSource = "src/util/texture/texture_cube_prefilter.cpp";
+
+// Face i of a cube (-X, +X, -Y, +Y, -Z, +Z) goes to this cube-map target.
+constexpr std::array<GLenum, 6> kTargets{
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+    GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+};
+
+using Scheme = std::array<const char*, 6>;
+const std::array<Scheme, 5> kSchemes{{
+    {"negx", "posx", "negy", "posy", "negz", "posz"},
+    {"nx", "px", "ny", "py", "nz", "pz"},
+    {"left", "right", "down", "up", "back", "front"},
+    {"left", "right", "bottom", "top", "back", "front"},
+    {"left_0", "right_0", "bottom_0", "top_0", "back_0", "front_0"},
+}};
+
+// One colour per face, in face order.
+const std::array<glm::u8vec3, 6> kFaceColours{{
+    {0, 255, 0},    // -X
+    {255, 0, 0},    // +X
+    {255, 255, 0},  // -Y
+    {0, 0, 255},    // +Y
+    {255, 0, 255},  // -Z
+    {0, 255, 255},  // +Z
+}};
+
+void PrepareWitness() {
+    RedirectStdoutToStderr();
+    ReportMessageBoxesOnStderr();
+}
+
+std::vector<uint8_t> Uniform(int side, int channels, glm::u8vec3 colour) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < side * side; ++i) {
+        pixels.insert(pixels.end(), {colour.r, colour.g, colour.b});
+        if (channels == 4) pixels.push_back(255);
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> CubeFaceBytes(GLenum target, size_t size) {
+    std::vector<uint8_t> bytes(size);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+std::vector<glm::vec3> CubeFaceColours(GLenum target, int level, int side) {
+    std::vector<glm::vec3> texels(static_cast<size_t>(side) * static_cast<size_t>(side));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(target, level, GL_RGB, GL_FLOAT, texels.data());
+    return texels;
+}
+
+class TextureCubeGlTest : public GlTest {
+protected:
+    // Six faces of one colour each named base + suffix + ".png".
+    void WriteCube(const std::string& base, const Scheme& scheme, int side, int channels = 3) {
+        for (size_t i = 0; i < 6; ++i) {
+            _dir.Write(base + scheme[i] + ".png", EncodePng(side, side, channels, Uniform(side, channels, kFaceColours[i])));
+        }
+    }
+    void CopyPrefilterShaders() {
+        for (const char* file : {"texture_cube_mip_maps.vert", "texture_cube_mip_maps.frag"}) {
+            const std::filesystem::path target = _dir.Path() / "data/util/texture" / file;
+            std::filesystem::create_directories(target.parent_path());
+            std::filesystem::copy_file(std::filesystem::path(ZORVANE_SOURCE_DIR) / "data/util/texture" / file, target,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+
+    ScopedLooseAssets _assets;
+    ScopedWorkDir _dir;
+};
+
+TEST_F(TextureCubeGlTest, TheFirstCompleteNamingSchemeIsLoadedAndUploadedFaceByFace) {
+    for (const Scheme& scheme : kSchemes) WriteCube("sky/night_", scheme, 4);
+    // Taking one file away from each winner in turn moves the choice down the list; a scheme of
+    // five files is passed over.
+    struct Step {
+        size_t expected_scheme;
+        const char* remove_after;
+    };
+    const Step steps[] = {{0, "posz"}, {1, "pz"}, {2, "down"}, {3, "bottom"}, {4, "front_0"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(kSchemes[step.expected_scheme][0]);
+        TextureCube cube("sky/night_", "png", false);
+        EXPECT_EQ(cube.basePath, "sky/night_");
+        EXPECT_EQ(cube.extension, "png");
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(cube.faces[i].name, std::string("sky/night_") + kSchemes[step.expected_scheme][i] + ".png");
+        }
+        EXPECT_EQ(cube.width, 4);
+        EXPECT_EQ(cube.height, 4);
+        EXPECT_EQ(cube.bpp, 24);
+        EXPECT_EQ(cube.format, static_cast<GLenum>(GL_RGB));
+        EXPECT_EQ(cube.internalFormat, static_cast<GLenum>(GL_RGB8));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), cube.id);
+        for (size_t i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(CubeFaceBytes(kTargets[i], cube.faceData[i].size()), cube.faceData[i]);
+            EXPECT_EQ(cube.faceData[i], Uniform(4, 3, kFaceColours[i]));
+        }
+        std::filesystem::remove(_dir.Path() / (std::string("sky/night_") + step.remove_after + ".png"));
+    }
+    try {
+        TextureCube cube("sky/night_", "png", false);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Could not find cubemap files with path sky/night_[negx|left].png");
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureCubeGlTest, TheFlipFlagDecidesTheRowOrderOfTheFaceData) {
+    struct Case {
+        int channels;
+        bool flip;
+    };
+    for (const Case& c : {Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, flip " << c.flip);
+        // Pixels in file order, top row first.
+        const std::vector<uint8_t> file_pixels = DistinctPixels(4, 4, c.channels);
+        for (const char* suffix : kSchemes[1]) _dir.Write(std::string("rows_") + suffix + ".png", EncodePng(4, 4, c.channels, file_pixels));
+        auto cube = std::make_shared<TextureCube>("rows_", "png", c.flip, true);
+        EXPECT_TRUE(cube->secondFlag);
+        EXPECT_EQ(cube->bpp, c.channels * 8);
+        EXPECT_EQ(cube->internalFormat, static_cast<GLenum>(c.channels == 4 ? GL_RGBA8 : GL_RGB8));
+        EXPECT_EQ(cube->GetMipCount(), 3);
+        for (size_t i = 0; i < 6; ++i) {
+            if (c.flip) {
+                EXPECT_EQ(cube->faceData[i], file_pixels);
+            } else {
+                EXPECT_EQ(cube->faceData[i], cube->faces[i].imageData);
+                EXPECT_NE(cube->faceData[i], file_pixels);
+            }
+        }
+    }
+}
+
+TEST_F(TextureCubeGlTest, DisagreeingFacesAndASecondCreateEndTheRun) {
+    struct Case {
+        const char* label;
+        int odd_face_side;
+        int odd_face_channels;
+    };
+    for (const Case& c : {Case{"width", 8, 3}, Case{"bits per pixel", 16, 4}}) {
+        SCOPED_TRACE(c.label);
+        WriteCube("odd_", kSchemes[0], 16);
+        _dir.Write("odd_posy.png",
+                   EncodePng(c.odd_face_side, c.odd_face_side, c.odd_face_channels,
+                             Uniform(c.odd_face_side, c.odd_face_channels, {1, 2, 3})));
+        EXPECT_EXIT(
+            {
+                PrepareWitness();
+                TextureCube cube("odd_", "png", false);
+            },
+            ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kSource, "Assert failed")));
+    }
+    WriteCube("good_", kSchemes[0], 4);
+    EXPECT_EXIT(
+        {
+            PrepareWitness();
+            TextureCube cube("good_", "png", false);
+            cube.Create();
+        },
+        ::testing::ExitedWithCode(1),
+        ContainsRegex(FatalMessageRegex(kSource, "Attempt to create an already initialized texture!")));
+}
+
+TEST_F(TextureCubeGlTest, PrefilteringNeedsASquareCubeOfEvenSide) {
+    CopyPrefilterShaders();
+    WriteCube("three_", kSchemes[0], 3);
+    for (const char* suffix : kSchemes[0]) _dir.Write(std::string("wide_") + suffix + ".png", EncodePng(4, 2, 3, DistinctPixels(4, 2, 3)));
+    for (const char* base : {"three_", "wide_"}) {
+        SCOPED_TRACE(base);
+        EXPECT_EXIT(
+            {
+                PrepareWitness();
+                TextureCube cube(base, "png", false);
+                cube.GeneratePrefilteredMipmaps();
+            },
+            ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kPrefilterSource, "Assert failed")));
+    }
+}
+
+TEST_F(TextureCubeGlTest, PrefilteringMakesAFloatChainWhoseFirstLevelKeepsTheFaces) {
+    CopyPrefilterShaders();
+    WriteCube("colours_", kSchemes[0], 16, 4);
+    TextureCube cube("colours_", "png", false);
+    const GLuint source = cube.id;
+    ASSERT_EQ(cube.GetMipCount(), 5);
+    cube.GeneratePrefilteredMipmaps();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_NE(cube.id, source);
+    EXPECT_FALSE(glIsTexture(source));
+    EXPECT_EQ(cube.GetMipCount(), 5);
+
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube.id);
+    GLint internal_format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_Z, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
+    EXPECT_EQ(internal_format, GL_RGB16F);
+    for (int level = 0; level < 5; ++level) {
+        GLint side = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, level, GL_TEXTURE_WIDTH, &side);
+        EXPECT_EQ(side, 16 >> level) << "level " << level;
+    }
+
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(testing::Message() << "face " << i);
+        const glm::vec3 colour = glm::vec3(kFaceColours[i]) / 255.0f;
+        // Level 0 is the source itself, texel for texel.
+        for (const glm::vec3& texel : CubeFaceColours(kTargets[i], 0, 16)) {
+            ASSERT_NEAR(texel.r, colour.r, 1e-3f);
+            ASSERT_NEAR(texel.g, colour.g, 1e-3f);
+            ASSERT_NEAR(texel.b, colour.b, 1e-3f);
+        }
+        // A slightly rough level still shows the face at its centre...
+        const std::vector<glm::vec3> level1 = CubeFaceColours(kTargets[i], 1, 8);
+        const glm::vec3 centre = level1[4 * 8 + 4];
+        EXPECT_LT(glm::length(centre - colour), 0.05f);
+        // ...while the roughest mixes in the neighbouring faces.
+        const glm::vec3 roughest = CubeFaceColours(kTargets[i], 4, 1)[0];
+        EXPECT_GT(glm::length(roughest - colour), 0.1f);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_GE(roughest[channel], 0.0f);
+            EXPECT_LE(roughest[channel], 1.0f + 1e-3f);
+        }
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    // The prefilter leaves its state behind; the tests after this one start from the defaults.
+    glUseProgram(0);
+    for (const GLenum cap : {GL_TEXTURE_CUBE_MAP_SEAMLESS, GL_COLOR_MATERIAL, GL_LIGHT0, GL_NORMALIZE}) glDisable(cap);
+    glViewport(0, 0, kWidth, kHeight);
+}
+
+}  // namespace
