@@ -18,6 +18,7 @@
 #include "util/data/loading_screen.h"
 #include "util/exit/exit.h"
 #include "util/log/log.h"
+#include "util/texture/texture.h"
 
 namespace {
 
@@ -88,8 +89,14 @@ int WinMain(os::HINSTANCE instance, os::HINSTANCE /*previous_instance*/, const c
         loading_screen_aspect = static_cast<float>(settings.aspect_x) / static_cast<float>(settings.aspect_y);
 
         ClearBothBuffers();
+        loading_texture.reset();
         UpdateLoadingScreen(1.0f, false);
         DataFile::Read("data.qmk");
+        if (!settings.loading_image.empty()) {
+            loading_texture = std::make_unique<Texture>(settings.loading_image, true, false, GL_LINEAR, GL_LINEAR);
+        } else {
+            loading_texture = std::make_unique<Texture>();
+        }
         UpdateLoadingScreen(1.0f, false);
 
         auto scenes = std::make_unique<Scenes>();
@@ -100,6 +107,7 @@ int WinMain(os::HINSTANCE instance, os::HINSTANCE /*previous_instance*/, const c
         RunShow(scenes);
 
         LogVerbose("Destroying loading screen data");
+        loading_texture.reset();
         LogVerbose("Destroying scenes");
         scenes.reset();
         LogVerbose("Taking down window context");

@@ -11,15 +11,8 @@
 #include "system/os_linux/window.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
+#include "util/letterbox/letterbox.h"
 #include "util/log/log.h"
-
-RenderSize ComputeRenderSize(int window_width, int window_height, float aspect) {
-    const int height = window_height == 0 ? 1 : window_height;
-    if (static_cast<float>(window_width) / static_cast<float>(height) > aspect) {
-        return {static_cast<int>(aspect * static_cast<float>(height)), height};
-    }
-    return {window_width, static_cast<int>(static_cast<float>(window_width) / aspect)};
-}
 
 Scenes::Scenes() {
     const RunSettings& settings = GetRunSettings();
@@ -35,9 +28,9 @@ void Scenes::Reshape(int width, int height) {
     if (height == 0) height = 1;
     _window_width = width;
     _window_height = height;
-    const RenderSize size = ComputeRenderSize(width, height, _aspect);
-    _render_width = size.width;
-    _render_height = size.height;
+    const Letterbox box = fit_aspect(width, height, _aspect);
+    _render_width = box.width;
+    _render_height = box.height;
 }
 
 void Scenes::WaitAndStartMusic() {
@@ -60,14 +53,13 @@ void Scenes::DrawFrame() {
     GetFrameDelta();
     _input.Update(static_cast<int32_t>(_frame_counter));
 
-    const int x = (_window_width - _render_width) / 2;
-    const int y = (_window_height - _render_height) / 2;
+    const Letterbox box = fit_aspect(_window_width, _window_height, _aspect);
     glViewport(0, 0, _window_width, _window_height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(x, y, _render_width, _render_height);
-    glScissor(x, y, _render_width, _render_height);
+    glViewport(box.x, box.y, box.width, box.height);
+    glScissor(box.x, box.y, box.width, box.height);
 
     os::SwapBuffers(GetRunSettings().hdc);
     ++_frame_counter;

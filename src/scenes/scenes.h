@@ -32,10 +32,3 @@ private:
     int _render_height = 0;
     uint32_t _frame_counter = 0;
 };
-
-// The largest rectangle of the aspect ratio that fits the window, truncated; height 0 counts as 1.
-struct RenderSize {
-    int width;
-    int height;
-};
-RenderSize ComputeRenderSize(int window_width, int window_height, float aspect);

@@ -14,27 +14,6 @@
 
 namespace {
 
-TEST(RenderSizeTest, LargestRectangleOfTheAspectThatFits) {
-    struct Case {
-        int width, height;
-        float aspect;
-        int expected_width, expected_height;
-    };
-    const Case cases[] = {
-        {1920, 1080, 21.0f / 9.0f, 1920, 822},
-        {1920, 1080, 16.0f / 9.0f, 1920, 1080},
-        {1000, 1000, 16.0f / 9.0f, 1000, 562},
-        {3000, 1000, 16.0f / 9.0f, 1777, 1000},  // bars left and right
-        {100, 0, 16.0f / 9.0f, 1, 1},            // height 0 counts as 1
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        const RenderSize size = ComputeRenderSize(c.width, c.height, c.aspect);
-        EXPECT_EQ(size.width, c.expected_width);
-        EXPECT_EQ(size.height, c.expected_height);
-    }
-}
-
 // A window whose procedure is the show's own, without the context that WM_CREATE would make,
 // plus every message it receives.
 std::vector<unsigned> g_received;
@@ -87,6 +66,11 @@ TEST_F(MainLoopTest, SizesOfSixteenOrLessAreIgnored) {
     EXPECT_EQ(GetRunSettings().height, 17);
     EXPECT_EQ(scenes.RenderWidth(), 17);
     EXPECT_EQ(scenes.RenderHeight(), 9);
+
+    // Called directly, a height of 0 counts as 1.
+    scenes.Reshape(100, 0);
+    EXPECT_EQ(scenes.RenderWidth(), 1);
+    EXPECT_EQ(scenes.RenderHeight(), 1);
 }
 
 TEST_F(MainLoopTest, MessagesBeforeTheQuitAreDispatchedAndTheLoopStopsAtIt) {

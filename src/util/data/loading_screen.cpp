@@ -6,16 +6,21 @@
 
 #include "quellsystem/quellsystem.h"
 #include "system/os_linux/clock.h"
+#include "system/os_linux/gl_context.h"
 #include "system/os_linux/keyboard.h"
 #include "system/os_linux/message_queue.h"
 #include "system/os_linux/window.h"
 #include "util/data/data.h"
+#include "util/exit/exit.h"
+#include "util/letterbox/letterbox.h"
 #include "util/log/log.h"
+#include "util/texture/texture.h"
 
 int32_t loading_progress_count = 0;
 int32_t loading_screen_width = 0;
 int32_t loading_screen_height = 0;
 float loading_screen_aspect = 1.0f;
+std::unique_ptr<Texture> loading_texture;
 
 namespace {
 
@@ -33,22 +38,30 @@ void DropQueuedMessages() {
     }
 }
 
-void SetLetterboxViewport() {
-    if (loading_screen_height == 0) loading_screen_height = 1;
-    const int w = loading_screen_width;
-    const int h = loading_screen_height;
-    int vw = w;
-    int vh = static_cast<int>(static_cast<float>(w) / loading_screen_aspect);
-    if (static_cast<float>(w) / static_cast<float>(h) > loading_screen_aspect) {
-        vw = static_cast<int>(static_cast<float>(h) * loading_screen_aspect);
-        vh = h;
+// Returns the total the count is measured against.
+int32_t CountProgress() {
+    if (datafile_mode == DataFileModeRead) {
+        int32_t used = 0;
+        for (const DataFileEntry& entry : datafile_entries) used += entry.used ? 1 : 0;
+        loading_progress_count = used;
+        return static_cast<int32_t>(datafile_entries.size());
     }
-    glViewport((w - vw) / 2, (h - vh) / 2, vw, vh);
+    loading_progress_count = (loading_progress_count + 1) % kCycleLength;
+    return kCycleLength;
 }
 
 }  // namespace
 
-void UpdateLoadingScreen(float /*value*/, bool force) {
+float loading_fraction(int32_t count, int32_t total) {
+    return total == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(total);
+}
+
+int32_t ascii_loading_columns(int32_t count, int32_t total) {
+    const int32_t columns = total == 0 ? 1 : (3 * count) / total + 1;
+    return columns < 80 ? columns : 80;
+}
+
+void UpdateLoadingScreen(float value, bool force) {
     if (datafile_init_finished) return;
     if (os::GetAsyncKeyState(os::VK_ESCAPE) != 0) {
         LogVerbose("  VK_ESCAPE caught at {}:{}", __FILE__, __LINE__);
@@ -59,17 +72,26 @@ void UpdateLoadingScreen(float /*value*/, bool force) {
     g_next_frame_ms = now + kFrameIntervalMs;
 
     DropQueuedMessages();
+    const int32_t total = CountProgress();
+    // Before the window and its context exist there is nothing to draw on.
+    if (!os::IsGLContextCurrent()) return;
 
-    if (datafile_mode == 1) {
-        int32_t used = 0;
-        for (const DataFileEntry& entry : datafile_entries) used += entry.used ? 1 : 0;
-        loading_progress_count = used;
-    } else {
-        loading_progress_count = (loading_progress_count + 1) % kCycleLength;
+    if (loading_screen_height == 0) loading_screen_height = 1;
+    const Letterbox box = fit_aspect(loading_screen_width, loading_screen_height, loading_screen_aspect);
+    glViewport(box.x, box.y, box.width, box.height);
+
+    switch (GetRunSettings().loading_screen) {
+        case 0:
+            DrawProgressBarScreen(value, total);
+            break;
+        case 1:
+            DrawAsciiLoadingScreen(box.width, box.height, total);
+            break;
+        case 2:
+            DrawCirclesLoadingScreen(value, total);
+            break;
+        default:
+            ExitMsg(__FILE__, __LINE__, "Unknown loading screen");
     }
-
-    if (GetRunSettings().hdc == nullptr) return;
-    SetLetterboxViewport();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
     os::SwapBuffers(GetRunSettings().hdc);
 }
