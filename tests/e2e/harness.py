@@ -116,7 +116,8 @@ def write_datafile(path, entries):
 
 
 def logo_png():
-    return subprocess.run(["convert", "-size", "64x36", "gradient:navy-orange", "png:-"],
+    """A small 8-bit RGB picture: the texture loader refuses 16-bit PNGs."""
+    return subprocess.run(["convert", "-size", "64x36", "gradient:navy-orange", "-depth", "8", "png24:-"],
                           check=True, capture_output=True).stdout
 
 
