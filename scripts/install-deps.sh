@@ -10,7 +10,7 @@ packages=(
   libftgl-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
-  libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine python3-mido
+  libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine python3-mido libtinyxml-dev
 )
 
 missing=()
