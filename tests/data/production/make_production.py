@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the workstation projects, the description, the controller template and the MIDI file of
-the test production in this folder. Run again after changing it; the outputs are committed."""
+the test production in this folder, and the projects' XML as seeds of the reader's fuzz target.
+Run again after changing it; the outputs are committed."""
 import gzip
 import os
 import xml.etree.ElementTree as ET
@@ -8,6 +9,7 @@ import xml.etree.ElementTree as ET
 import mido
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SEEDS = os.path.join(HERE, "..", "..", "fuzz", "corpus", "als_read")
 
 
 def value(parent, tag, val):
@@ -54,6 +56,9 @@ def project(tempo, tracks):
 
 
 def write_gzip(name, data):
+    os.makedirs(SEEDS, exist_ok=True)
+    with open(os.path.join(SEEDS, name.replace(".als", ".xml")), "wb") as f:
+        f.write(data)
     # A fixed time stamp keeps the output the same from run to run.
     with open(os.path.join(HERE, name), "wb") as f, gzip.GzipFile(fileobj=f, mode="wb", mtime=0) as z:
         z.write(data)
