@@ -3,6 +3,12 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+constexpr size_t kTerminatorPadding = 4;
+
+}  // namespace
+
 bool ParseFromMemory(TiXmlDocument& document, const char* buffer, uint32_t length) {
     if (buffer == nullptr) {
         document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
@@ -17,7 +23,7 @@ bool ParseFromMemory(TiXmlDocument& document, const char* buffer, uint32_t lengt
     const size_t text_length = zero == nullptr ? limit : static_cast<const char*>(zero) - buffer;
 
     std::string text;
-    text.reserve(text_length);
+    text.reserve(text_length + kTerminatorPadding);
     for (size_t i = 0; i < text_length; ++i) {
         if (buffer[i] == '\r') {
             text.push_back('\n');
@@ -26,6 +32,9 @@ bool ParseFromMemory(TiXmlDocument& document, const char* buffer, uint32_t lengt
             text.push_back(buffer[i]);
         }
     }
+    // The parser steps over a UTF-8 sequence by its lead byte's length without looking for the end of
+    // the text: zeros behind the text keep such a step inside the copy.
+    text.append(kTerminatorPadding, '\0');
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     return !document.Error();
 }
