@@ -16,7 +16,7 @@ cmake --build build/fuzz -j "$JOBS"
 status=0
 echo "== Fuzzing the file readers for 60 s, side by side"
 # New inputs go to build/fuzz/corpus/<target>; the committed seeds stay as they are.
-fuzz_targets=(data_read track_file sync_command midi_read)
+fuzz_targets=(data_read track_file sync_command midi_read als_read)
 fuzz_pids=()
 for target in "${fuzz_targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$target"

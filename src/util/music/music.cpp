@@ -24,11 +24,11 @@ struct MusicFormat {
     Loader load;
 };
 
-// Music file formats by extension (case-sensitive, dot included), each with its loader. A
-// production description (".xml") joins this table together with its loader.
+// Music file formats by extension (case-sensitive, dot included), each with its loader.
 constexpr MusicFormat kFormats[] = {
     {".mp3", &Music::LoadStream},
     {".ogg", &Music::LoadStream},
+    {".xml", &Music::LoadXml},
 };
 
 uint32_t GetTickCount() { return static_cast<uint32_t>(os::GetTickCount64()); }

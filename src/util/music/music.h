@@ -27,6 +27,9 @@ public:
     Music& operator=(const Music&) = delete;
 
     void LoadStream(const std::string& path);
+    // A production description: stream, note data, tempo multiplier and modulators
+    // (production_description.cpp).
+    void LoadXml(const std::string& path);
     void Start();
     bool IsRunning();
     void Update();
@@ -60,6 +63,7 @@ public:
     // Note data and its queries (music_notes.cpp). A load replaces the note data and its tempo
     // becomes the music's.
     void LoadMidi(const std::string& path);
+    void LoadAls(const std::string& path);
     size_t GetNumTracks();
     // The number of distinct keys of the track, not of notes.
     size_t GetNumTrackNotes(uint32_t track);

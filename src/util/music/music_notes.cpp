@@ -4,12 +4,18 @@
 #include <cmath>
 
 #include "util/exit/exit.h"
+#include "util/music/als_reader.h"
 #include "util/music/midi_reader.h"
 #include "util/music/modulators/arp.h"
 
 void Music::LoadMidi(const std::string& path) {
     Assert(__FILE__, __LINE__, !_dummy);
     UseNoteData(std::make_unique<MidiFile>(path));
+}
+
+void Music::LoadAls(const std::string& path) {
+    Assert(__FILE__, __LINE__, !_dummy);
+    UseNoteData(std::make_unique<AlsProject>(path));
 }
 
 void Music::UseNoteData(std::unique_ptr<NoteData> note_data) {
