@@ -1,4 +1,5 @@
 #include "util/light/light.h"
+#include "util/texture/cube_faces.h"
 
 #include <algorithm>
 
@@ -22,20 +23,6 @@ GLuint shadow_framebuffer = 0;
 // take 400 MB).
 constexpr int32_t kShadowSizeCap = 4096;
 
-struct FaceDirection {
-    glm::vec3 direction;
-    glm::vec3 up;
-};
-
-constexpr std::array<FaceDirection, 6> kFaceDirections{{
-    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
-    {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
-    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},
-    {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
-}};
-
 int32_t MaxCubeMapSize() {
     GLint size = 0;
     glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &size);
@@ -52,8 +39,8 @@ int32_t shadow_size_for_width(int width, int32_t max_cube_map_size) {
 }
 
 Light::Light() {
-    for (size_t i = 0; i < kFaceDirections.size(); ++i) {
-        faceViews[i] = look_at(glm::vec3(0.0f), kFaceDirections[i].direction, kFaceDirections[i].up);
+    for (size_t i = 0; i < kCubeFaceViews.size(); ++i) {
+        faceViews[i] = look_at(glm::vec3(0.0f), kCubeFaceViews[i].direction, kCubeFaceViews[i].up);
     }
     SetNearFar(0.01f, 20.0f);
 }

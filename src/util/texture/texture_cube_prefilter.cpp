@@ -9,24 +9,10 @@
 #include "util/exit/exit.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/shaderprogram/vertex_attrib.h"
+#include "util/texture/cube_faces.h"
 #include "util/texture/texture_cube.h"
 
 namespace {
-
-struct FaceView {
-    glm::vec3 target;
-    glm::vec3 up;
-};
-
-// From the origin towards GL_TEXTURE_CUBE_MAP_POSITIVE_X + j.
-constexpr std::array<FaceView, 6> kFaceViews{{
-    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
-    {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
-    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},
-    {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
-}};
 
 // 36 vertices of position, normal and texture coordinate; sides -Z, +Z, -X, +X, -Y, +Y, each two
 // triangles wound counter-clockwise seen from outside.
@@ -138,7 +124,7 @@ void TextureCube::GeneratePrefilteredMipmaps() {
     const glm::mat4 projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 10.0f);
     std::array<glm::mat4, 6> views;
     for (size_t j = 0; j < views.size(); ++j) {
-        views[j] = glm::lookAtRH(glm::vec3(0.0f), kFaceViews[j].target, kFaceViews[j].up);
+        views[j] = glm::lookAtRH(glm::vec3(0.0f), kCubeFaceViews[j].direction, kCubeFaceViews[j].up);
     }
 
     program.Bind();
