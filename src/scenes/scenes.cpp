@@ -28,9 +28,7 @@ void Scenes::Reshape(int width, int height) {
     if (height == 0) height = 1;
     _window_width = width;
     _window_height = height;
-    const Letterbox box = fit_aspect(width, height, _aspect);
-    _render_width = box.width;
-    _render_height = box.height;
+    _render = fit_aspect(width, height, _aspect);
 }
 
 void Scenes::WaitAndStartMusic() {
@@ -53,13 +51,12 @@ void Scenes::DrawFrame() {
     GetFrameDelta();
     _input.Update(static_cast<int32_t>(_frame_counter));
 
-    const Letterbox box = fit_aspect(_window_width, _window_height, _aspect);
     glViewport(0, 0, _window_width, _window_height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(box.x, box.y, box.width, box.height);
-    glScissor(box.x, box.y, box.width, box.height);
+    glViewport(_render.x, _render.y, _render.width, _render.height);
+    glScissor(_render.x, _render.y, _render.width, _render.height);
 
     os::SwapBuffers(GetRunSettings().hdc);
     ++_frame_counter;
