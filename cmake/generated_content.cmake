@@ -1,0 +1,32 @@
+# Generated content: every binary asset (images, cube faces, models, music, note data) is made by a
+# committed generator script, never committed itself. Each generator writes its files below
+# ${ZORVANE_GENERATED_ROOT} at their data-relative paths ("data/..."), byte-identical on every run.
+set(ZORVANE_GENERATED_ROOT ${CMAKE_BINARY_DIR}/generated-content)
+set(ZORVANE_PYTHON /usr/bin/python3)
+
+# zorvane_generator(NAME <name> SCRIPT <path from the source root> OUTPUTS <data/...>...
+#                   [DEPENDS <more source files>...] [ARGS <extra arguments>...])
+# Runs "<python> <script> --out ${ZORVANE_GENERATED_ROOT} [args]" when a listed output is missing or
+# a source changed; the target zorvane_generated_content builds them all.
+function(zorvane_generator)
+  cmake_parse_arguments(GEN "" "NAME;SCRIPT" "OUTPUTS;DEPENDS;ARGS" ${ARGN})
+  set(outputs)
+  foreach(output ${GEN_OUTPUTS})
+    list(APPEND outputs ${ZORVANE_GENERATED_ROOT}/${output})
+  endforeach()
+  file(GLOB shared_helpers ${CMAKE_SOURCE_DIR}/tools/common/*.py)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${ZORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/${GEN_SCRIPT} --out ${ZORVANE_GENERATED_ROOT} ${GEN_ARGS}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${GEN_SCRIPT} ${GEN_DEPENDS} ${shared_helpers}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMENT "Generating ${GEN_NAME}"
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATED_OUTPUTS ${outputs})
+  set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATORS "${GEN_NAME}|${GEN_SCRIPT}|${GEN_ARGS}")
+endfunction()
+
+# Called once after every generator is declared.
+function(zorvane_generated_content_target)
+  get_property(outputs GLOBAL PROPERTY ZORVANE_GENERATED_OUTPUTS)
+  add_custom_target(zorvane_generated_content ALL DEPENDS ${outputs})
+endfunction()

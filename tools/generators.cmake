@@ -1,0 +1,1 @@
+# Every content generator of the project, declared with zorvane_generator().
