@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+
+#include "util/easydraw/easydrawcustom.h"
+
+class Material;
+
+struct MorphTarget {
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> tangents;
+};
+
+// Geometry of one draw call: flat float streams (stride floats per vertex, 0 = absent) and
+// 32-bit indices. Whoever changes a stream sets the matching mark; upload clears both.
+class Primitive {
+public:
+    Primitive() = default;
+    Primitive(const Primitive&) = delete;
+    Primitive& operator=(const Primitive&) = delete;
+
+    std::string name;
+    int32_t index_stride = 0;
+    int32_t position_stride = 0;
+    int32_t normal_stride = 0;
+    int32_t tangent_stride = 0;
+    int32_t texcoord_stride = 0;
+    int32_t color_stride = 0;
+    std::vector<uint32_t> indices;
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> tangents;
+    std::vector<float> texcoords;
+    std::vector<float> colors;
+    std::vector<MorphTarget> morph_targets;
+    uint32_t material_index = 0;
+    std::shared_ptr<Material> material;
+    EasyDrawCustom drawable;
+    GLenum primitive_mode = GL_TRIANGLES;
+    bool vertex_data_changed = true;
+    bool indices_changed = true;
+    // Written by drawing.
+    int32_t instance_count = 0;
+};
