@@ -7,7 +7,9 @@ set(ZORVANE_PYTHON /usr/bin/python3)
 # zorvane_generator(NAME <name> SCRIPT <path from the source root> OUTPUTS <data/...>...
 #                   [DEPENDS <more source files>...] [ARGS <extra arguments>...])
 # Runs "<python> <script> --out ${ZORVANE_GENERATED_ROOT} [args]" when a listed output is missing or
-# a source changed; the target zorvane_generated_content builds them all.
+# a source changed; the target zorvane_generated_content builds them all. Each generator also gets
+# the test "generator.<name>.reproducible": two runs into fresh folders write exactly the listed
+# outputs, byte for byte the same.
 function(zorvane_generator)
   cmake_parse_arguments(GEN "" "NAME;SCRIPT" "OUTPUTS;DEPENDS;ARGS" ${ARGN})
   set(outputs)
@@ -21,6 +23,15 @@ function(zorvane_generator)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Generating ${GEN_NAME}"
     VERBATIM)
+  set(expected)
+  foreach(output ${GEN_OUTPUTS})
+    list(APPEND expected --expect ${output})
+  endforeach()
+  add_test(NAME generator.${GEN_NAME}.reproducible
+    COMMAND ${ZORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tools/common/check_reproducible.py
+            --script ${CMAKE_SOURCE_DIR}/${GEN_SCRIPT} ${expected} -- ${GEN_ARGS}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(generator.${GEN_NAME}.reproducible PROPERTIES LABELS unit)
   set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATED_OUTPUTS ${outputs})
   set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATORS "${GEN_NAME}|${GEN_SCRIPT}|${GEN_ARGS}")
 endfunction()

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -69,6 +70,31 @@ TEST_F(LoadingScreenGlTest, ProgressBarDrawsThePictureAndTheBarWhereTheyBelong) 
     const glm::u8vec4 fill = At(0.33f, 0.36f);                   // the filled part of the bar
     EXPECT_EQ(fill, glm::u8vec4(191, 191, 191, 255));
     EXPECT_EQ(At(0.5f, 0.36f), glm::u8vec4(230, 120, 20, 255));  // the unfilled part shows the picture
+}
+
+TEST_F(LoadingScreenGlTest, TheQuelmarkLogoSitsInTheMiddleWithTheBarOverItsQuietBand) {
+    std::ifstream in(std::string(ZORVANE_GENERATED_ROOT) + "/data/common/images/quelmark_logo_16_9.png", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    loading_texture = std::make_unique<Texture>();
+    ASSERT_TRUE(loading_texture->LoadFromMemory("quelmark_logo_16_9.png", bytes, true, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR));
+    loading_screen_aspect = 16.0f / 9.0f;
+    SetProgress(200, 50);
+    UpdateLoadingScreen(1.0f, true);
+    const std::vector<glm::u8vec4> pixels = Screenshot("loading_screen_quelmark_logo");
+
+    // The 16:9 letterbox of the square window: 144 rows from row 56 up.
+    const auto in_box = [&](float x, float y) {
+        return pixels[static_cast<size_t>(56 + y * 144) * kWidth + static_cast<size_t>(x * kWidth)];
+    };
+    int brightest_in_logo = 0;
+    for (float y = 0.55f; y < 0.72f; y += 0.01f) {
+        for (float x = 0.26f; x < 0.74f; x += 0.005f) brightest_in_logo = std::max<int>(brightest_in_logo, in_box(x, y).r);
+    }
+    EXPECT_GT(brightest_in_logo, 200);                                // the wordmark and the emblem show
+    EXPECT_EQ(in_box(0.33f, 0.36f), glm::u8vec4(191, 191, 191, 255));  // the filled part of the bar
+    EXPECT_LT(in_box(0.6f, 0.36f).r, 48);                             // beside it, the logo's dark band
+    EXPECT_EQ(in_box(0.26f, 0.26f), glm::u8vec4(0, 0, 0, 255));       // its corner meets the black
 }
 
 TEST_F(LoadingScreenGlTest, CirclesGlowNearTheLowerLeftCorner) {
