@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-#include <glm/gtc/constants.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
@@ -60,9 +59,11 @@ constexpr std::array<PlaneCorner, 6> kPlaneCorners{{
 
 // Any fixed direction off the usual axes works; this one keeps the seam where scenes expect it.
 constexpr glm::vec3 kSideReference{0.62563f, 0.23412341f, 0.542346f};
-// Used only when the axis runs along kSideReference, which it cannot be parallel to as well.
+// For an axis along kSideReference; not parallel to it, so no axis runs along both.
 constexpr glm::vec3 kFallbackSideReference{0.0f, 1.0f, 0.0f};
 constexpr float kParallelLimit = 1e-6f;
+// Shorter vectors (or their underflowing squares) have no direction to normalise.
+constexpr float kNoLength = 1e-12f;
 
 glm::vec3 RotatedAbout(glm::vec3 v, float angle, glm::vec3 axis) {
     return glm::vec3(glm::rotate(glm::mat4(1.0f), angle, axis) * glm::vec4(v, 0.0f));
@@ -71,7 +72,7 @@ glm::vec3 RotatedAbout(glm::vec3 v, float angle, glm::vec3 axis) {
 // A tube of no length still gets a ring of finite points rather than NaNs.
 glm::vec3 TubeAxis(glm::vec3 start, glm::vec3 end) {
     const glm::vec3 along = end - start;
-    if (glm::length(along) == 0.0f) return {0.0f, 1.0f, 0.0f};
+    if (glm::length(along) < kNoLength) return {0.0f, 1.0f, 0.0f};
     return glm::normalize(along);
 }
 
@@ -191,8 +192,9 @@ constexpr std::array<glm::vec3, 12> kIcosahedronPoints{{
 
 // Each face is emitted last index first, which winds it counter-clockwise seen from outside.
 constexpr std::array<std::array<uint8_t, 3>, 20> kIcosahedronFaces{{
-    {0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10}, {5, 3, 8}, {5, 2, 3},  {2, 7, 3},
-    {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6}, {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5}, {7, 2, 11},
+    {0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
+    {5, 3, 8}, {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
+    {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11},
 }};
 
 // Five texture tiles around and five from pole to pole.
@@ -219,8 +221,7 @@ void EmitSphereTriangle(Primitive& primitive, float radius, const std::array<glm
         }
     }
     for (size_t i = 0; i < 3; ++i) {
-        // Normalising can leave a pole a rounding step beyond 1, where asin has no value.
-        const float v = std::asin(std::clamp(points[i].y, -1.0f, 1.0f)) / glm::pi<float>() + 0.5f;
+        const float v = std::asin(points[i].y) / glm::pi<float>() + 0.5f;
         AddVertex(primitive, radius * points[i], points[i], kSphereTextureTiles * glm::vec2(u[i], v));
     }
 }
@@ -253,8 +254,7 @@ std::shared_ptr<Primitive> create_plane(float width, float depth, float texture_
     return primitive;
 }
 
-std::shared_ptr<Primitive> create_cylinder(glm::vec3 start, glm::vec3 end, glm::vec2 radii, int segments,
-                                           float angle) {
+std::shared_ptr<Primitive> create_cylinder(glm::vec3 start, glm::vec3 end, glm::vec2 radii, int segments, float angle) {
     const size_t vertices = segments > 0 ? static_cast<size_t>(segments) * 6 : 0;
     auto primitive = NewPrimitive("Cylinder", false, vertices);
     if (segments <= 0) return primitive;
