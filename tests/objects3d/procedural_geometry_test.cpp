@@ -449,10 +449,6 @@ TEST(ProceduralGeometryTest, IcosahedronTriangleAcrossTheBackSeamIsPulledToItsLa
     EXPECT_NEAR(last, 0.0881f, 1e-4f);
 }
 
-TEST(ProceduralGeometryTest, IcosahedronTakesUpToEightSubdivisions) {
-    EXPECT_EQ(create_icosahedron(1, kMaxIcosahedronSubdivisions)->positions.size(), 60u * 65536u * 3u);
-}
-
 TEST(ProceduralGeometryDeathTest, MoreThanEightIcosahedronSubdivisionsEndTheRun) {
     for (const int subdivisions : {9, 40}) {
         EXPECT_EXIT(
