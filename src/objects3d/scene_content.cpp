@@ -13,14 +13,14 @@ void SceneContent::AddMasterNode() {
     nodes.push_back(std::make_shared<SceneNode>("Master node", 0, -1));
 }
 
-std::shared_ptr<SceneNode>& SceneContent::AddNode(const std::string& name, int32_t parent) {
+std::shared_ptr<SceneNode> SceneContent::AddNode(const std::string& name, int32_t parent) {
     nodes.push_back(std::make_shared<SceneNode>(name, static_cast<int32_t>(nodes.size()), parent));
     return nodes.back();
 }
 
-std::unique_ptr<Mesh>& SceneContent::AddMesh() {
+Mesh& SceneContent::AddMesh() {
     meshes.push_back(std::make_unique<Mesh>());
-    return meshes.back();
+    return *meshes.back();
 }
 
 std::pair<int32_t, std::shared_ptr<Material>> SceneContent::GetDefaultMaterial() {

@@ -35,9 +35,11 @@ struct SceneContent {
 
     // Throws when the node list is not empty.
     void AddMasterNode();
-    // Does not touch the parent's child list; the caller does.
-    std::shared_ptr<SceneNode>& AddNode(const std::string& name, int32_t parent = -1);
-    std::unique_ptr<Mesh>& AddMesh();
+    // Does not touch the parent's child list; the caller does. Returned by value (not as a reference
+    // into the list), so it stays valid while the caller adds further nodes, as loaders do.
+    std::shared_ptr<SceneNode> AddNode(const std::string& name, int32_t parent = -1);
+    // The mesh itself: unlike a reference to its list entry it survives the list growing.
+    Mesh& AddMesh();
     // Made as DefaultWhite on the first call, the same entry afterwards.
     std::pair<int32_t, std::shared_ptr<Material>> GetDefaultMaterial();
 };
