@@ -13,7 +13,8 @@
 
 // GL tests of the effects run in a folder that holds the effects' files as loose assets, the
 // committed shaders and the generated images side by side under data/effects/ as the program
-// finds them; the clear colour is transparent black.
+// finds them. Each starts with a transparent black clear colour and blending off, as a frame does
+// (the radial blur and the clouds leave blending on by design).
 class EffectsGlTest : public GlTest {
 protected:
     void SetUp() override {
@@ -21,6 +22,7 @@ protected:
         LinkFiles(std::filesystem::path(ZORVANE_SOURCE_DIR) / "data/effects");
         LinkFiles(std::filesystem::path(ZORVANE_GENERATED_ROOT) / "data/effects");
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glDisable(GL_BLEND);
     }
 
     // Level 0 of a 2D texture as floats, four per texel, bottom row first.

@@ -45,7 +45,9 @@ Fire::Fire(int mode) : _mode(mode) {
 
 Fire::~Fire() = default;
 
-const std::shared_ptr<Texture>& Fire::Picture() const { return _fbos[static_cast<size_t>(_current)]->GetColorTextures()[0]; }
+const std::shared_ptr<Texture>& Fire::Picture() const {
+    return _fbos[static_cast<size_t>(_current)]->GetColorTextures()[0];
+}
 
 void Fire::update(double time) {
     glDisable(GL_BLEND);

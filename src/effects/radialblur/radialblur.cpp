@@ -12,10 +12,10 @@
 namespace Effects {
 
 RadialBlur::RadialBlur()
-    : _shader_origin(std::make_unique<ShaderProgram>("data/effects/radialblur/radialblur.vert",
-                                                     "data/effects/radialblur/radialblur_origin.frag")),
-      _shader_iterations(std::make_unique<ShaderProgram>("data/effects/radialblur/radialblur.vert",
-                                                         "data/effects/radialblur/radialblur_origin_iterations.frag")) {}
+    : _shader_origin(std::make_unique<ShaderProgram>("data/effects/radialblur/", "radialblur.vert",
+                                                     "radialblur_origin.frag")),
+      _shader_iterations(std::make_unique<ShaderProgram>("data/effects/radialblur/", "radialblur.vert",
+                                                         "radialblur_origin_iterations.frag")) {}
 
 RadialBlur::~RadialBlur() = default;
 

@@ -144,7 +144,8 @@ TEST_F(RadialBlurGlTest, BrightShapesStreakAwayFromTheCentre) {
         }
     }
     Effects::RadialBlur blur;
-    blur._texture = std::make_shared<Texture>("bars", pixels, 4, kPicture, kPicture, false, false, GL_LINEAR, GL_LINEAR);
+    blur._texture =
+        std::make_shared<Texture>("bars", pixels, 4, kPicture, kPicture, false, false, GL_LINEAR, GL_LINEAR);
     blur._use_iterations = true;
     blur._center = {0.4f, 0.6f};
     blur._step = 0.95f;

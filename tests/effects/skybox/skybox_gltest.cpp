@@ -55,7 +55,8 @@ protected:
     void WriteSolidCube(int side) {
         for (size_t i = 0; i < 6; ++i) {
             std::vector<uint8_t> pixels;
-            for (int p = 0; p < side * side; ++p) pixels.insert(pixels.end(), {kFaceColours[i].r, kFaceColours[i].g, kFaceColours[i].b});
+            const glm::u8vec3 colour = kFaceColours[i];
+            for (int p = 0; p < side * side; ++p) pixels.insert(pixels.end(), {colour.r, colour.g, colour.b});
             _dir.Write(std::string("sky/solid_") + kFaceNames[i] + ".png", EncodePng(side, side, 3, pixels));
         }
     }

@@ -102,7 +102,8 @@ TEST(VolSmokeDispatch, SixteenBySixteenPixelsPerWorkGroup) {
         Effects::DispatchSize groups;
     };
     const Case cases[] = {
-        {1920, 1080, {120, 68, 1}}, {64, 64, {4, 4, 1}}, {1, 1, {1, 1, 1}}, {17, 16, {2, 1, 1}}, {2560, 1097, {160, 69, 1}},
+        {1920, 1080, {120, 68, 1}}, {64, 64, {4, 4, 1}},       {1, 1, {1, 1, 1}},
+        {17, 16, {2, 1, 1}},        {2560, 1097, {160, 69, 1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Effects::VolSmoke::CloudDispatchSize(c.width, c.height), c.groups) << c.width << " x " << c.height;
