@@ -26,7 +26,9 @@ AccessorSpan locate_accessor(const tinygltf::Model& model, int accessor_index) {
     if (component_size <= 0) {
         ExitMsgFmt(__FILE__, __LINE__, "Unknown GLTF component type {}", accessor.componentType);
     }
-    if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= model.bufferViews.size()) {
+    // Accessors without a view (all zeros, or sparse only) are not among what the loader reads.
+    if (accessor.bufferView < 0) ExitMsgFmt(__FILE__, __LINE__, "GLTF accessor {} has no buffer view", accessor_index);
+    if (static_cast<size_t>(accessor.bufferView) >= model.bufferViews.size()) {
         ExitMsgFmt(__FILE__, __LINE__, "GLTF accessor {} names buffer view {} of {}", accessor_index,
                    accessor.bufferView, model.bufferViews.size());
     }

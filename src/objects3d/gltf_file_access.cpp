@@ -11,9 +11,10 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// An external name must stay below the model's folder: no root, no drive, no ".." component.
+// An external name must stay below the model's folder: no root, no drive, no ".." component. The
+// name is not empty.
 bool EscapesFolder(const std::string& uri) {
-    if (uri.empty() || IsSeparator(uri.front())) return true;
+    if (IsSeparator(uri.front())) return true;
     if (uri.size() >= 2 && uri[1] == ':') return true;
     size_t start = 0;
     while (start <= uri.size()) {
@@ -38,11 +39,12 @@ bool UriInFolder(const std::string& path, const GltfFileAccess& access, std::str
     return true;
 }
 
-// Fatal for a URI that would leave the folder; false for a path outside the folder.
+// Fatal for a URI that would leave the folder; false for a path outside the folder or an empty URI
+// (a buffer without one), which name no file.
 bool CheckedPath(const std::string& path, void* user_data) {
     const auto& access = *static_cast<const GltfFileAccess*>(user_data);
     std::string uri;
-    if (!UriInFolder(path, access, &uri)) return false;
+    if (!UriInFolder(path, access, &uri) || uri.empty()) return false;
     if (EscapesFolder(uri)) {
         ExitMsgFmt(__FILE__, __LINE__, "GLTF refusing external file {}: only files inside the model's folder are read",
                    uri);

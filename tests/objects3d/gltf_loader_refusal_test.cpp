@@ -52,6 +52,8 @@ void PackEmptyTextFile() {
     datafile_entries = {{"empty.gltf", {}, false}};
 }
 
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
 class GltfRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(GltfRefusalTest, EndsTheRunWithItsMessage) {
@@ -163,7 +165,9 @@ const RefusalCase kRefusals[] = {
     {"ViewPastItsBuffer", [](GltfWriter& m) { m.json["bufferViews"][0]["byteLength"] = 1000; }, kAccessor,
      "GLTF buffer view 0 (offset 0, length 1000) lies outside its buffer of 44 bytes"},
     {"AccessorWithoutView", [](GltfWriter& m) { m.json["accessors"][0].erase("bufferView"); }, kAccessor,
-     "GLTF accessor 0 names buffer view -1 of 2"},
+     "GLTF accessor 0 has no buffer view"},
+    {"AccessorViewOutOfRange", [](GltfWriter& m) { m.json["accessors"][0]["bufferView"] = 9; }, kAccessor,
+     "GLTF accessor 0 names buffer view 9 of 2"},
     {"AccessorOutOfRange", [](GltfWriter& m) { Primitive0(m)["attributes"]["POSITION"] = 42; }, kAccessor,
      "GLTF accessor 42 does not exist (2 accessors)"},
     {"IndexPastTheVertices",
