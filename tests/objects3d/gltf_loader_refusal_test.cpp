@@ -140,6 +140,20 @@ const RefusalCase kRefusals[] = {
      [](const GltfWriter&) { return std::string("{\"asset\": "); }, true},
     {"MissingExternalBuffer", nullptr, kLoader, "Failed to load GLTF: models/bad.gltf\nErr: File not found : gone.bin",
      "models/bad.gltf", [](const GltfWriter& m) { return m.GltfWithBufferUri("gone.bin"); }, true},
+    // The decoder overruns its Huffman table for counts above 256; such JPEGs never reach it.
+    {"JpegWithAnOversizedHuffmanTable",
+     [](GltfWriter& m) {
+         std::string jpeg = "\xFF\xD8\xFF\xC4";
+         jpeg += std::string("\x00\x13\x00", 3) + std::string(16, '\xFF') + std::string(4080, '\x01');
+         m.Append("images", {{"bufferView", m.AddView(jpeg)}, {"mimeType", "image/jpeg"}});
+     },
+     kLoader, "Failed to load GLB: models/bad.glb"},
+    // Model images are PNG or JPEG; the decoder's other formats are not offered to model files.
+    {"BmpImage",
+     [](GltfWriter& m) {
+         m.Append("images", {{"bufferView", m.AddView(EncodeBmp(2, 2, 3, DistinctPixels(2, 2, 3)))}, {"mimeType", "image/bmp"}});
+     },
+     kLoader, "Failed to load GLB: models/bad.glb"},
     {"UndecodableImage",
      [](GltfWriter& m) { m.Append("images", {{"bufferView", m.AddView("not a picture")}, {"mimeType", "image/png"}}); },
      kLoader, "Failed to load GLB: models/bad.glb"},

@@ -14,7 +14,8 @@ struct RgbaImage {
     int bits = 8;
 };
 
-// Decodes a PNG, JPEG, BMP, TGA or GIF held in memory. Images with more than max_pixels pixels are
-// refused before they are decoded. Returns false with the reason when it cannot decode.
+// Decodes a PNG or JPEG held in memory (the image formats of model files; the decoder's other
+// formats are not offered to untrusted input). Images with more than max_pixels pixels are refused
+// before they are decoded. Returns false with the reason when it cannot decode.
 bool decode_image_rgba(std::span<const unsigned char> bytes, uint64_t max_pixels, RgbaImage* image,
                        std::string* reason);
