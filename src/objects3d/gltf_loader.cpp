@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -268,10 +269,11 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                 auto [values, components] = get_float_accessor(model, accessor);
                 if (name == "TANGENT" && components == 4) {
                     LogVerbose("         WARNING: Converting {} vec4 tangents to vec3", values.size() / 4);
-                    std::vector<float> cut;
-                    cut.reserve(values.size() / 4 * 3);
-                    for (size_t i = 0; i + 3 < values.size(); i += 4) cut.insert(cut.end(), &values[i], &values[i + 3]);
-                    values = std::move(cut);
+                    const size_t count = values.size() / 4;
+                    for (size_t i = 0; i < count; ++i) {
+                        for (size_t c = 0; c < 3; ++c) values[i * 3 + c] = values[i * 4 + c];
+                    }
+                    values.resize(count * 3);
                     components = 3;
                 } else if (name == "TANGENT" && components != 3) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected stride {}", components);
@@ -305,11 +307,12 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
             if (index_components != 1) {
                 ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", index_components);
             }
-            for (const uint32_t index : indices) {
-                if (index >= vertices) {
-                    ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive index {} is out of range for {} vertices", index,
-                               vertices);
-                }
+            const auto largest = std::max_element(indices.begin(), indices.end());
+            if (largest != indices.end() && *largest >= vertices) {
+                const auto first_bad = std::find_if(indices.begin(), indices.end(),
+                                                    [vertices](uint32_t index) { return index >= vertices; });
+                ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive index {} is out of range for {} vertices", *first_bad,
+                           vertices);
             }
             primitive->indices = std::move(indices);
             primitive->index_stride = 1;
@@ -360,18 +363,23 @@ std::pair<std::vector<float>, int32_t> GLTF_Loader::get_float_accessor(const tin
     }
     const AccessorSpan span = locate_accessor(model, accessor);
     const auto components = static_cast<size_t>(span.components);
-    std::vector<float> values(span.count * components);
+    const size_t total = span.count * components;
+    std::vector<float> values;
     if (source.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
         const size_t element_size = components * sizeof(float);
-        if (span.stride == element_size) {
-            if (!values.empty()) std::memcpy(values.data(), span.first, values.size() * sizeof(float));
+        const bool aligned = reinterpret_cast<uintptr_t>(span.first) % alignof(float) == 0;
+        if (span.stride == element_size && aligned) {
+            const auto* first = reinterpret_cast<const float*>(span.first);
+            values.assign(first, first + total);
         } else {
-            // Interleaved: each element is gathered from its own place in the view.
+            // Interleaved (or unaligned): each element is gathered from its own place in the view.
+            values.resize(total);
             for (size_t i = 0; i < span.count; ++i) {
                 std::memcpy(&values[i * components], span.first + i * span.stride, element_size);
             }
         }
     } else {
+        values.resize(total);
         for (size_t i = 0; i < span.count; ++i) {
             for (size_t c = 0; c < components; ++c) {
                 double value = 0.0;
@@ -403,31 +411,41 @@ std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const 
     }
     const AccessorSpan span = locate_accessor(model, accessor);
     const auto components = static_cast<size_t>(span.components);
-    std::vector<uint32_t> values(span.count * components);
+    const size_t total = span.count * components;
+    std::vector<uint32_t> values;
+    if (span.component_size == 4 && span.stride == 4 * components &&
+        reinterpret_cast<uintptr_t>(span.first) % alignof(uint32_t) == 0) {
+        const auto* first = reinterpret_cast<const uint32_t*>(span.first);
+        values.assign(first, first + total);
+        return {std::move(values), span.components};
+    }
     // Values are widened without sign, whatever the signedness of the type.
-    for (size_t i = 0; i < span.count; ++i) {
-        const uint8_t* element = span.first + i * span.stride;
-        for (size_t c = 0; c < components; ++c) {
-            const uint8_t* at = element + c * span.component_size;
-            uint32_t value = 0;
-            if (span.component_size == 1) {
-                value = *at;
-            } else if (span.component_size == 2) {
-                uint16_t wide = 0;
-                std::memcpy(&wide, at, sizeof(wide));
-                value = wide;
-            } else {
-                std::memcpy(&value, at, sizeof(value));
+    values.resize(total);
+    auto widen = [&]<typename T>(T) {
+        for (size_t i = 0; i < span.count; ++i) {
+            for (size_t c = 0; c < components; ++c) {
+                T value;
+                std::memcpy(&value, span.first + i * span.stride + c * sizeof(T), sizeof(T));
+                values[i * components + c] = value;
             }
-            values[i * components + c] = value;
         }
+    };
+    if (span.component_size == 1) {
+        widen(uint8_t{});
+    } else if (span.component_size == 2) {
+        widen(uint16_t{});
+    } else {
+        widen(uint32_t{});
     }
     return {std::move(values), span.components};
 }
 
 std::string GLTF_Loader::unique_node_name(const std::string& candidate) {
-    std::string name = candidate;
-    for (int counter = 1; _node_names.count(name) != 0; ++counter) name = fmt::format("{}-{}", candidate, counter);
+    // Names are never removed, so every counter below the one a candidate reached last time is
+    // still taken: the search resumes there instead of at 1, which keeps many equal names linear.
+    int& counter = _name_counters[candidate];
+    std::string name = counter == 0 ? candidate : fmt::format("{}-{}", candidate, counter);
+    while (_node_names.count(name) != 0) name = fmt::format("{}-{}", candidate, ++counter);
     _node_names.insert(name);
     return name;
 }
@@ -465,6 +483,7 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
     const std::string stem = std::filesystem::path(_file).stem().string();
     if (_content.nodes.empty()) _content.AddMasterNode();
     _node_names.clear();
+    _name_counters.clear();
     for (const auto& node : _content.nodes) _node_names.insert(node->name);
 
     size_t root = 0;

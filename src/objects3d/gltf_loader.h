@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -68,4 +69,6 @@ private:
     GltfTextureMaker _texture_maker;
     // Every node name of the content, so that unique names need no scan per node.
     std::unordered_set<std::string> _node_names;
+    // Per candidate name, the last counter unique_node_name gave it.
+    std::unordered_map<std::string, int> _name_counters;
 };
