@@ -43,10 +43,10 @@ const std::string& LargeModel() {
                                            {"TEXCOORD_0", model.AddFloats(texcoords, "VEC2")},
                                            {"TANGENT", model.AddFloats(tangents, "VEC4")}};
         model.Append("materials", {{"name", "Ground"}, {"pbrMetallicRoughness", {{"roughnessFactor", 0.7}}}});
-        model.Append("meshes", {{"name", "Terrain"},
-                                {"primitives", {{{"attributes", attributes},
-                                                 {"indices", model.AddIndices32(indices)},
-                                                 {"material", 0}}}}});
+        model.Append("meshes",
+                     {{"name", "Terrain"},
+                      {"primitives",
+                       {{{"attributes", attributes}, {"indices", model.AddIndices32(indices)}, {"material", 0}}}}});
         for (int group = 0; group < 10; ++group) {
             nlohmann::json children = nlohmann::json::array();
             for (int i = 0; i < 99; ++i) children.push_back(10 + group * 99 + i);
@@ -57,8 +57,9 @@ const std::string& LargeModel() {
         }
         const int times = model.AddFloats({0, 1, 2, 3}, "SCALAR");
         const int values = model.AddFloats({0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0}, "VEC3");
-        model.Append("animations", {{"samplers", {{{"input", times}, {"output", values}}}},
-                                    {"channels", {{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}}}}});
+        model.Append("animations",
+                     {{"samplers", {{{"input", times}, {"output", values}}}},
+                      {"channels", {{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}}}}});
         model.Append("scenes", {{"nodes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}});
         return model.Glb();
     }();

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/transform.hpp>
+#include <stdexcept>
 
 #include "objects3d/gltf_accessor.h"
 #include "objects3d/gltf_file_access.h"
@@ -77,8 +76,7 @@ std::shared_ptr<Texture> make_gltf_texture(const std::string& name, std::span<co
                                      GL_NEAREST_MIPMAP_LINEAR);
 }
 
-GLTF_Loader::GLTF_Loader(const std::string& file_name, SceneContent& content, bool wrap,
-                         GltfTextureMaker texture_maker)
+GLTF_Loader::GLTF_Loader(const std::string& file_name, SceneContent& content, bool wrap, GltfTextureMaker texture_maker)
     : _file(file_name), _content(content), _texture_maker(std::move(texture_maker)) {
     try {
         Load(wrap);
@@ -118,9 +116,9 @@ void GLTF_Loader::Parse(tinygltf::Model& model, const std::vector<char>& bytes, 
     std::string error;
     std::string warning;
     if (extension == ".glb") {
-        const bool parsed = parser.LoadBinaryFromMemory(&model, &error, &warning,
-                                                        reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                        static_cast<unsigned int>(bytes.size()), access.base_folder);
+        const bool parsed =
+            parser.LoadBinaryFromMemory(&model, &error, &warning, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        static_cast<unsigned int>(bytes.size()), access.base_folder);
         if (!warning.empty()) LogVerbose("  [gltf] Warning: {}", warning);
         if (!error.empty()) LogVerbose("  [gltf] Error: {}", error);
         if (!parsed) ExitMsgFmt(__FILE__, __LINE__, "Failed to load GLB: {}", _file);
@@ -133,7 +131,8 @@ void GLTF_Loader::Parse(tinygltf::Model& model, const std::vector<char>& bytes, 
                                                        static_cast<unsigned int>(length), access.base_folder);
         if (!warning.empty()) LogVerbose("  [gltf] Warning: {}", warning);
         if (!error.empty()) LogVerbose("  [gltf] Error: {}", error);
-        if (!parsed) ExitMsgFmt(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _file, error, warning);
+        if (!parsed)
+            ExitMsgFmt(__FILE__, __LINE__, "Failed to load GLTF: {}\nErr: {}\nWarn: {}", _file, error, warning);
     } else {
         throw std::runtime_error("Unexpected GLTF file extension " + extension);
     }
@@ -357,7 +356,8 @@ std::pair<std::vector<float>, int32_t> GLTF_Loader::get_float_accessor(const tin
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
         case TINYGLTF_COMPONENT_TYPE_INT:
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-            ExitMsgFmt(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats", source.componentType);
+            ExitMsgFmt(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats",
+                       source.componentType);
         default:
             ExitMsgFmt(__FILE__, __LINE__, "Unknown GLTF component type {}", source.componentType);
     }
@@ -391,8 +391,7 @@ std::pair<std::vector<float>, int32_t> GLTF_Loader::get_float_accessor(const tin
     return {std::move(values), span.components};
 }
 
-std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const tinygltf::Model& model,
-                                                                          int accessor) {
+std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const tinygltf::Model& model, int accessor) {
     const tinygltf::Accessor& source = gltf_accessor(model, accessor);
     if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
     switch (source.componentType) {
@@ -463,8 +462,8 @@ glm::mat4 GLTF_Loader::NodeTransform(const tinygltf::Model& model, size_t node) 
     }
     if (!source.translation.empty()) {
         Assert(__FILE__, __LINE__, source.translation.size() == 3);
-        transform = glm::translate(transform, glm::vec3(source.translation[0], source.translation[1],
-                                                        source.translation[2]));
+        transform =
+            glm::translate(transform, glm::vec3(source.translation[0], source.translation[1], source.translation[2]));
     }
     if (!source.rotation.empty()) {
         Assert(__FILE__, __LINE__, source.rotation.size() == 4);

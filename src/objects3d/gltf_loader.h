@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <span>
 #include <string>
@@ -9,8 +10,6 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "objects3d/scene_content.h"
 
@@ -23,9 +22,8 @@ struct Parameter;
 
 // Makes the texture of a model image: name, four 8-bit components per pixel (eight bytes for
 // 16-bit images), width, height.
-using GltfTextureMaker =
-    std::function<std::shared_ptr<Texture>(const std::string& name, std::span<const uint8_t> pixels, int components,
-                                           int width, int height)>;
+using GltfTextureMaker = std::function<std::shared_ptr<Texture>(
+    const std::string& name, std::span<const uint8_t> pixels, int components, int width, int height)>;
 
 // The GL texture a model image becomes: mipmapped, repeating.
 std::shared_ptr<Texture> make_gltf_texture(const std::string& name, std::span<const uint8_t> pixels, int components,

@@ -1,11 +1,10 @@
 // The Khronos validator's corpus of valid and deliberately broken models: every file must load or
 // be refused through the fatal exit with a message, never crash, hang or trip a sanitizer. Each
 // file is loaded in a child process of its own, since a refusal ends the process.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,7 +60,8 @@ Outcome LoadInChild(const std::string& file) {
     Outcome outcome;
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) outcome.output.append(buffer, static_cast<size_t>(got));
+    while ((got = read(pipe_ends[0], buffer, sizeof(buffer))) > 0)
+        outcome.output.append(buffer, static_cast<size_t>(got));
     close(pipe_ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -121,7 +121,8 @@ TEST_P(GltfCorpusTest, EveryModelLoadsOrIsRefusedWithAMessage) {
             ++refused;
             refusal = Refusal(outcome.output);
             EXPECT_TRUE(outcome.status == 1 && !refusal.empty())
-                << file << " ended with status " << outcome.status << "\n" << outcome.output;
+                << file << " ended with status " << outcome.status << "\n"
+                << outcome.output;
         }
         std::cout << file << ": " << (outcome.status == 0 ? "loaded" : refusal) << "\n";
         const auto known = kKnownOutcomes.find(file);

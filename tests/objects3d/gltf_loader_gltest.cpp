@@ -1,7 +1,5 @@
 // Model images become real textures: four 8-bit components, mipmapped and repeating, rows in the
 // file's order (glTF's texture coordinates start at the image's top row).
-#include "objects3d/gltf_loader.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "objects3d/gltf_loader.h"
 #include "support/encoded_image.h"
 #include "support/fatal_pattern.h"
 #include "support/gl_fixture.h"
@@ -88,7 +87,8 @@ TEST_F(GltfTextureGlTest, SixteenBitImagesAreRefusedByTheTexture) {
             SceneContent content;
             GLTF_Loader("wide.glb", content, false);
         },
-        ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex("src/util/texture/texture.cpp", "Unsupported bpp 64")));
+        ::testing::ExitedWithCode(1),
+        ContainsRegex(FatalMessageRegex("src/util/texture/texture.cpp", "Unsupported bpp 64")));
 }
 
 }  // namespace

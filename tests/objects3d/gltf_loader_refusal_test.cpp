@@ -1,14 +1,13 @@
 // Every input the loader refuses, each with the exact text of its fatal exit. Model files are
 // untrusted: the hostile ones (out-of-range accessors and indices, broken node graphs, URIs that
 // leave the model's folder) must be refused before anything is read out of bounds.
-#include "objects3d/gltf_loader.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "objects3d/gltf_loader.h"
 #include "objects3d/gltf_test_files.h"
 #include "support/encoded_image.h"
 #include "support/fatal_pattern.h"
@@ -42,7 +41,8 @@ Json& Primitive0(GltfWriter& model) { return model.json["meshes"][0]["primitives
 Json& Material0(GltfWriter& model) { return model.json["materials"][0]; }
 
 void AddAnimation(GltfWriter& model, const Json& channel, const std::string& input_type = "SCALAR") {
-    const int input = input_type == "SCALAR" ? model.AddFloats({0, 1}, "SCALAR") : model.AddFloats({0, 0, 1, 1}, "VEC2");
+    const int input =
+        input_type == "SCALAR" ? model.AddFloats({0, 1}, "SCALAR") : model.AddFloats({0, 0, 1, 1}, "VEC2");
     const int output = model.AddFloats({0, 0, 0, 1, 1, 1}, "VEC3");
     model.Append("animations", {{"samplers", {{{"input", input}, {"output", output}}}}, {"channels", {channel}}});
 }
@@ -86,54 +86,79 @@ const RefusalCase kRefusals[] = {
     {"NonIndexedPrimitive", [](GltfWriter& m) { Primitive0(m).erase("indices"); }, kLoader,
      "GLTF Primitive indices is less than 0, don't know what to do"},
     {"SecondUvSet",
-     [](GltfWriter& m) { Primitive0(m)["attributes"]["TEXCOORD_1"] = m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC2"); },
+     [](GltfWriter& m) {
+         Primitive0(m)["attributes"]["TEXCOORD_1"] = m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC2");
+     },
      kLoader, "Unexpected attribute: TEXCOORD_1"},
     {"Joints", [](GltfWriter& m) { Primitive0(m)["attributes"]["JOINTS_0"] = 0; }, kLoader,
      "Unexpected attribute: JOINTS_0"},
     {"LineStrip", [](GltfWriter& m) { Primitive0(m)["mode"] = 3; }, kLoader, "Unexpected primitive mode: 3"},
     {"TwoComponentTangents",
-     [](GltfWriter& m) { Primitive0(m)["attributes"]["TANGENT"] = m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC2"); }, kLoader,
-     "Unexpected stride 2"},
+     [](GltfWriter& m) {
+         Primitive0(m)["attributes"]["TANGENT"] = m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC2");
+     },
+     kLoader, "Unexpected stride 2"},
     {"VectorIndices",
-     [](GltfWriter& m) { Primitive0(m)["indices"] = m.AddAccessor(m.AddView(RawBytes<uint16_t>({0, 1, 2})), 5123, 1, "VEC3"); },
+     [](GltfWriter& m) {
+         Primitive0(m)["indices"] = m.AddAccessor(m.AddView(RawBytes<uint16_t>({0, 1, 2})), 5123, 1, "VEC3");
+     },
      kLoader, "GLTF indices have unexpected stride 3"},
     {"MorphTexcoords",
-     [](GltfWriter& m) { Primitive0(m)["targets"] = {{{"TEXCOORD_0", m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC2")}}}; },
+     [](GltfWriter& m) {
+         Primitive0(m)["targets"] = {{{"TEXCOORD_0", m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC2")}}};
+     },
      kLoader, "Uaaah, not supporting morph vec type TEXCOORD_0 yet!"},
-    {"UnknownTargetPath", [](GltfWriter& m) { AddAnimation(m, {{"sampler", 0}, {"target", {{"node", 0}, {"path", "spin"}}}}); },
+    {"UnknownTargetPath",
+     [](GltfWriter& m) {
+         AddAnimation(m, {{"sampler", 0}, {"target", {{"node", 0}, {"path", "spin"}}}});
+     },
      kLoader, "    Totally unexpected target path: spin"},
     {"MissingSampler",
-     [](GltfWriter& m) { AddAnimation(m, {{"sampler", 5}, {"target", {{"node", 0}, {"path", "scale"}}}}); }, kLoader,
-     "get_animations() failed: invalid vector subscript"},
+     [](GltfWriter& m) {
+         AddAnimation(m, {{"sampler", 5}, {"target", {{"node", 0}, {"path", "scale"}}}});
+     },
+     kLoader, "get_animations() failed: invalid vector subscript"},
     {"KeyTimesOfTwoComponents",
-     [](GltfWriter& m) { AddAnimation(m, {{"sampler", 0}, {"target", {{"node", 0}, {"path", "scale"}}}}, "VEC2"); },
+     [](GltfWriter& m) {
+         AddAnimation(m, {{"sampler", 0}, {"target", {{"node", 0}, {"path", "scale"}}}}, "VEC2");
+     },
      kLoader, "Assert failed"},
     {"SparseAccessor",
      [](GltfWriter& m) {
-         m.json["accessors"][0]["sparse"] = {{"count", 1},
-                                             {"indices", {{"bufferView", 1}, {"componentType", 5123}}},
-                                             {"values", {{"bufferView", 0}}}};
+         m.json["accessors"][0]["sparse"] = {
+             {"count", 1}, {"indices", {{"bufferView", 1}, {"componentType", 5123}}}, {"values", {{"bufferView", 0}}}};
      },
      kLoader, "Panic! Sparse accessor, no clue what that means"},
     {"IntegerPositions", [](GltfWriter& m) { m.json["accessors"][0]["componentType"] = 5123; }, kLoader,
      "GLTF refusing to cast integer type 5123 vector to floats"},
     {"FloatIndices", [](GltfWriter& m) { m.json["accessors"][1]["componentType"] = 5126; }, kLoader,
      "GLTF refusing to cast floating points to integers"},
-    {"PbrExtras", [](GltfWriter& m) { Material0(m)["pbrMetallicRoughness"] = {{"extras", {{"a", 1}}}}; }, kLoader,
-     "get_materials() failed: [gltf] [materials]    Unhandled material value: extras"},
+    {"PbrExtras",
+     [](GltfWriter& m) {
+         Material0(m)["pbrMetallicRoughness"] = {{"extras", {{"a", 1}}}};
+     },
+     kLoader, "get_materials() failed: [gltf] [materials]    Unhandled material value: extras"},
     {"PbrExtensions",
-     [](GltfWriter& m) { Material0(m)["pbrMetallicRoughness"] = {{"extensions", {{"EXT_x", {{"a", 1}}}}}}; }, kLoader,
-     "get_materials() failed: [gltf] [materials]    Unhandled material value: extensions"},
+     [](GltfWriter& m) {
+         Material0(m)["pbrMetallicRoughness"] = {{"extensions", {{"EXT_x", {{"a", 1}}}}}};
+     },
+     kLoader, "get_materials() failed: [gltf] [materials]    Unhandled material value: extensions"},
     {"UnknownMaterialMember", [](GltfWriter& m) { Material0(m)["sheen"] = 1; }, kLoader,
      "get_materials() failed: [gltf] [materials]    Unhandled additional material value: sheen"},
     {"LowerCaseAlphaMode", [](GltfWriter& m) { Material0(m)["alphaMode"] = "blend"; }, kLoader,
      "get_materials() failed:   [gltf] [materials]    Unhandled alphaMode: blend"},
     {"TextureReferenceWithoutIndex",
-     [](GltfWriter& m) { Material0(m)["pbrMetallicRoughness"] = {{"baseColorTexture", {{"texCoord", 0}}}}; }, kLoader,
-     "get_materials() failed: invalid map<K, T> key"},
-    {"TranslationOfTwo", [](GltfWriter& m) { m.json["nodes"][0]["translation"] = {1, 2}; }, kLoader, "Assert failed"},
-    {"WrongExtension", nullptr, kLoader, "GLTF_Loader constructor failed (models/bad.obj):\nUnexpected GLTF file extension .obj",
-     "models/bad.obj"},
+     [](GltfWriter& m) {
+         Material0(m)["pbrMetallicRoughness"] = {{"baseColorTexture", {{"texCoord", 0}}}};
+     },
+     kLoader, "get_materials() failed: invalid map<K, T> key"},
+    {"TranslationOfTwo",
+     [](GltfWriter& m) {
+         m.json["nodes"][0]["translation"] = {1, 2};
+     },
+     kLoader, "Assert failed"},
+    {"WrongExtension", nullptr, kLoader,
+     "GLTF_Loader constructor failed (models/bad.obj):\nUnexpected GLTF file extension .obj", "models/bad.obj"},
     {"NotABinaryFile", nullptr, kLoader, "Failed to load GLB: models/bad.glb", "models/bad.glb",
      [](const GltfWriter&) { return std::string("glTF but not really"); }},
     {"BrokenText", nullptr, kLoader, "Failed to load GLTF: models/bad.gltf\nErr: ", "models/bad.gltf",
@@ -151,20 +176,27 @@ const RefusalCase kRefusals[] = {
     // Model images are PNG or JPEG; the decoder's other formats are not offered to model files.
     {"BmpImage",
      [](GltfWriter& m) {
-         m.Append("images", {{"bufferView", m.AddView(EncodeBmp(2, 2, 3, DistinctPixels(2, 2, 3)))}, {"mimeType", "image/bmp"}});
+         m.Append("images",
+                  {{"bufferView", m.AddView(EncodeBmp(2, 2, 3, DistinctPixels(2, 2, 3)))}, {"mimeType", "image/bmp"}});
      },
      kLoader, "Failed to load GLB: models/bad.glb"},
     {"UndecodableImage",
-     [](GltfWriter& m) { m.Append("images", {{"bufferView", m.AddView("not a picture")}, {"mimeType", "image/png"}}); },
+     [](GltfWriter& m) {
+         m.Append("images", {{"bufferView", m.AddView("not a picture")}, {"mimeType", "image/png"}});
+     },
      kLoader, "Failed to load GLB: models/bad.glb"},
 
     // Values the loader must not read past, refused with a message of their own.
     {"BaseColorFactorOfThree",
-     [](GltfWriter& m) { Material0(m)["pbrMetallicRoughness"] = {{"baseColorFactor", {1, 1, 1}}}; }, kLoader,
-     "get_materials() failed: [gltf] [materials]    Value of baseColorFactor holds 3 numbers instead of 4"},
+     [](GltfWriter& m) {
+         Material0(m)["pbrMetallicRoughness"] = {{"baseColorFactor", {1, 1, 1}}};
+     },
+     kLoader, "get_materials() failed: [gltf] [materials]    Value of baseColorFactor holds 3 numbers instead of 4"},
     {"MetallicFactorAsText",
-     [](GltfWriter& m) { Material0(m)["pbrMetallicRoughness"] = {{"metallicFactor", "high"}}; }, kLoader,
-     "get_materials() failed: [gltf] [materials]    Value of metallicFactor is not a number"},
+     [](GltfWriter& m) {
+         Material0(m)["pbrMetallicRoughness"] = {{"metallicFactor", "high"}};
+     },
+     kLoader, "get_materials() failed: [gltf] [materials]    Value of metallicFactor is not a number"},
     {"MatrixOfFifteen",
      [](GltfWriter& m) { m.json["nodes"][0]["matrix"] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0}; }, kLoader,
      "GLTF node 0 has a matrix of 15 numbers"},
@@ -185,20 +217,28 @@ const RefusalCase kRefusals[] = {
     {"AccessorOutOfRange", [](GltfWriter& m) { Primitive0(m)["attributes"]["POSITION"] = 42; }, kAccessor,
      "GLTF accessor 42 does not exist (2 accessors)"},
     {"IndexPastTheVertices",
-     [](GltfWriter& m) { Primitive0(m)["indices"] = m.AddIndices16({0, 1, 3}); }, kLoader,
-     "GLTF primitive index 3 is out of range for 3 vertices"},
+     [](GltfWriter& m) {
+         Primitive0(m)["indices"] = m.AddIndices16({0, 1, 3});
+     },
+     kLoader, "GLTF primitive index 3 is out of range for 3 vertices"},
     {"AttributesOfDifferentLengths",
-     [](GltfWriter& m) { Primitive0(m)["attributes"]["NORMAL"] = m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC3"); }, kLoader,
-     "GLTF primitive attribute POSITION holds 3 vertices, the others 2"},
+     [](GltfWriter& m) {
+         Primitive0(m)["attributes"]["NORMAL"] = m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC3");
+     },
+     kLoader, "GLTF primitive attribute POSITION holds 3 vertices, the others 2"},
     {"ShortMorphTarget",
-     [](GltfWriter& m) { Primitive0(m)["targets"] = {{{"POSITION", m.AddFloats({0, 1, 0, 0, 1, 0}, "VEC3")}}}; },
+     [](GltfWriter& m) {
+         Primitive0(m)["targets"] = {{{"POSITION", m.AddFloats({0, 1, 0, 0, 1, 0}, "VEC3")}}};
+     },
      kLoader, "GLTF morph target POSITION holds 6 floats in 3s, not 3 for each of 3 vertices"},
     {"MaterialOutOfRange", [](GltfWriter& m) { Primitive0(m)["material"] = 3; }, kLoader,
      "GLTF primitive names material 3 of 1"},
     {"MeshOutOfRange", [](GltfWriter& m) { m.json["nodes"][0]["mesh"] = 4; }, kLoader, "GLTF node 0 names mesh 4 of 1"},
     {"TextureOutOfRange",
-     [](GltfWriter& m) { Material0(m)["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 2}}}}; }, kLoader,
-     "GLTF texture 2 does not exist (0 textures)"},
+     [](GltfWriter& m) {
+         Material0(m)["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 2}}}};
+     },
+     kLoader, "GLTF texture 2 does not exist (0 textures)"},
     {"TextureWithoutImage",
      [](GltfWriter& m) {
          m.Append("textures", Json::object());
@@ -206,19 +246,29 @@ const RefusalCase kRefusals[] = {
      },
      kLoader, "GLTF texture 0 names image -1 of 0"},
     {"AnimatedNodeOutOfRange",
-     [](GltfWriter& m) { AddAnimation(m, {{"sampler", 0}, {"target", {{"node", 9}, {"path", "scale"}}}}); }, kLoader,
-     "GLTF animation channel targets node 9 of 1"},
+     [](GltfWriter& m) {
+         AddAnimation(m, {{"sampler", 0}, {"target", {{"node", 9}, {"path", "scale"}}}});
+     },
+     kLoader, "GLTF animation channel targets node 9 of 1"},
     {"ChildOutOfRange", [](GltfWriter& m) { m.json["nodes"][0]["children"] = {7}; }, kGraph,
      "GLTF node 0 names child 7, but the file has 1 nodes"},
-    {"OwnChild", [](GltfWriter& m) { m.json["nodes"][0]["children"] = {0}; }, kGraph, "GLTF node 0 is its own ancestor"},
-    {"Cycle", [](GltfWriter& m) { m.json["nodes"] = {{{"children", {1}}}, {{"children", {2}}}, {{"children", {0}}}}; },
+    {"OwnChild", [](GltfWriter& m) { m.json["nodes"][0]["children"] = {0}; }, kGraph,
+     "GLTF node 0 is its own ancestor"},
+    {"Cycle",
+     [](GltfWriter& m) {
+         m.json["nodes"] = {{{"children", {1}}}, {{"children", {2}}}, {{"children", {0}}}};
+     },
      kGraph, "GLTF node 0 is its own ancestor"},
     {"DetachedCycle",
-     [](GltfWriter& m) { m.json["nodes"] = {Json::object(), {{"children", {2}}}, {{"children", {1}}}}; }, kGraph,
-     "GLTF node 1 is its own ancestor"},
+     [](GltfWriter& m) {
+         m.json["nodes"] = {Json::object(), {{"children", {2}}}, {{"children", {1}}}};
+     },
+     kGraph, "GLTF node 1 is its own ancestor"},
     {"TwoParents",
-     [](GltfWriter& m) { m.json["nodes"] = {{{"children", {2}}}, {{"children", {2}}}, Json::object()}; }, kGraph,
-     "GLTF node 2 is a child of both node 0 and node 1"},
+     [](GltfWriter& m) {
+         m.json["nodes"] = {{{"children", {2}}}, {{"children", {2}}}, Json::object()};
+     },
+     kGraph, "GLTF node 2 is a child of both node 0 and node 1"},
 
     // External files stay inside the model's folder, for text and binary files alike.
     {"BufferUriClimbingOut", nullptr, kFileAccess,
@@ -236,8 +286,11 @@ const RefusalCase kRefusals[] = {
     {"AbsoluteUriBesideAModelWithoutFolder", nullptr, kFileAccess,
      "GLTF refusing external file /etc/passwd: only files inside the model's folder are read", "bad.gltf",
      [](const GltfWriter& m) { return m.GltfWithBufferUri("/etc/passwd"); }},
-    {"ImageUriClimbingOut", [](GltfWriter& m) { m.Append("images", {{"uri", "../../textures/x.png"}}); }, kFileAccess,
-     "GLTF refusing external file ../../textures/x.png: only files inside the model's folder are read"},
+    {"ImageUriClimbingOut",
+     [](GltfWriter& m) {
+         m.Append("images", {{"uri", "../../textures/x.png"}});
+     },
+     kFileAccess, "GLTF refusing external file ../../textures/x.png: only files inside the model's folder are read"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, GltfRefusalTest, ::testing::ValuesIn(kRefusals),
@@ -253,8 +306,9 @@ TEST(GltfRefusalTest, MissingFileAndEmptyPackedText) {
             GLTF_Loader("models/none.glb", content, false, DescribedTexture);
         },
         ExitedWithCode(1),
-        ContainsRegex(FatalMessageRegex(kLoader, "GLTF_Loader constructor failed (models/none.glb):\nFailed to open file "
-                                                 "models/none.glb")));
+        ContainsRegex(FatalMessageRegex(kLoader,
+                                        "GLTF_Loader constructor failed (models/none.glb):\nFailed to open file "
+                                        "models/none.glb")));
     EXPECT_EXIT(
         {
             RedirectStdoutToStderr();
@@ -265,7 +319,8 @@ TEST(GltfRefusalTest, MissingFileAndEmptyPackedText) {
             GLTF_Loader("empty.gltf", content, false, DescribedTexture);
         },
         ExitedWithCode(1),
-        ContainsRegex(FatalMessageRegex(kLoader, "GLTF_Loader constructor failed (empty.gltf):\ninvalid vector subscript")));
+        ContainsRegex(
+            FatalMessageRegex(kLoader, "GLTF_Loader constructor failed (empty.gltf):\ninvalid vector subscript")));
 }
 
 }  // namespace

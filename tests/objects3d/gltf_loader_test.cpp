@@ -3,11 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "objects3d/gltf_test_files.h"
 #include "support/encoded_image.h"
@@ -86,6 +85,15 @@ TEST_F(GltfLoaderTest, EveryLoadIsRebasedOntoWhatTheContentHolds) {
         EXPECT_THAT(_content.meshes[load]->primitive_indices, ElementsAre(load));
         EXPECT_THAT(_content.nodes[load + 1]->meshes, ElementsAre(load));
     }
+}
+
+TEST_F(GltfLoaderTest, UniqueNamesCountFromTheFirstCandidate) {
+    GltfWriter model = TriangleModel();
+    model.json["nodes"] = {{{"name", "X"}}, {{"name", "X"}}, {{"name", "X-1"}}};
+    _files.Load("s.glb", model.Glb(), _content);
+    _files.Load("s.glb", model.Glb(), _content);
+    EXPECT_THAT(NodeNames(_content),
+                ElementsAre("Master node", "s-X", "s-X-1", "s-X-1-1", "s-X-2", "s-X-3", "s-X-1-2"));
 }
 
 TEST_F(GltfLoaderTest, WrapPutsTheFilesTopNodesUnderANodeNamedAfterTheFile) {
@@ -252,9 +260,9 @@ TEST_F(GltfLoaderTest, NodeTransformsChildrenAndWeights) {
     matrix[2][2] = 3;
     matrix[3] = glm::vec4(4, 5, 6, 1);
     EXPECT_EQ(_content.nodes[1]->transforms[0], matrix);
-    const glm::mat4 trs = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)) *
-                                         glm::mat4_cast(glm::quat(0.70710678f, 0, 0.70710678f, 0)),
-                                     glm::vec3(2));
+    const glm::mat4 trs = glm::scale(
+        glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)) * glm::mat4_cast(glm::quat(0.70710678f, 0, 0.70710678f, 0)),
+        glm::vec3(2));
     EXPECT_EQ(_content.nodes[2]->transforms[0], trs);
     EXPECT_EQ(_content.nodes[3]->transforms[0], glm::mat4(1.0f));
     EXPECT_THAT(_content.nodes[3]->morph_weights, ElementsAre(0.25f, 0.5f));
@@ -275,10 +283,12 @@ TEST_F(GltfLoaderTest, MorphTargetsAndAnimationsAreKept) {
     const int times = model.AddFloats({0, 0.5f, 1}, "SCALAR");
     model.Append("animations",
                  {{"name", "Spin"},
-                  {"samplers", {{{"input", times}, {"output", model.AddFloats({0, 0, 0, 1, 0, 0, 0, 1}, "VEC4")}},
-                                {{"input", times}, {"output", model.AddFloats({1, 2, 3, 4, 5, 6, 7, 8, 9}, "VEC3")}}}},
-                  {"channels", {{{"sampler", 1}, {"target", {{"node", 0}, {"path", "translation"}}}},
-                                {{"sampler", 0}, {"target", {{"node", 0}, {"path", "rotation"}}}}}}});
+                  {"samplers",
+                   {{{"input", times}, {"output", model.AddFloats({0, 0, 0, 1, 0, 0, 0, 1}, "VEC4")}},
+                    {{"input", times}, {"output", model.AddFloats({1, 2, 3, 4, 5, 6, 7, 8, 9}, "VEC3")}}}},
+                  {"channels",
+                   {{{"sampler", 1}, {"target", {{"node", 0}, {"path", "translation"}}}},
+                    {{"sampler", 0}, {"target", {{"node", 0}, {"path", "rotation"}}}}}}});
     _files.Load("anim.glb", model.Glb(), _content);
     _files.Load("anim.glb", model.Glb(), _content);
 

@@ -28,8 +28,8 @@ int GltfWriter::AddView(const std::string& bytes, int stride) {
 }
 
 int GltfWriter::AddAccessor(int view, int component_type, size_t count, const std::string& type, size_t offset) {
-    nlohmann::json accessor = {{"bufferView", view}, {"componentType", component_type}, {"count", count},
-                               {"type", type}};
+    nlohmann::json accessor = {
+        {"bufferView", view}, {"componentType", component_type}, {"count", count}, {"type", type}};
     if (offset != 0) accessor["byteOffset"] = offset;
     return Append("accessors", std::move(accessor));
 }
@@ -95,9 +95,8 @@ GltfWriter TriangleModel() {
     const int indices = model.AddIndices16({0, 1, 2});
     model.Append("materials", {{"name", "Red"}});
     model.Append("meshes", {{"name", "Tri"},
-                            {"primitives", {{{"attributes", {{"POSITION", positions}}},
-                                             {"indices", indices},
-                                             {"material", 0}}}}});
+                            {"primitives",
+                             {{{"attributes", {{"POSITION", positions}}}, {"indices", indices}, {"material", 0}}}}});
     model.Append("nodes", {{"name", "Cube"}, {"mesh", 0}});
     model.Append("scenes", {{"nodes", {0}}});
     return model;

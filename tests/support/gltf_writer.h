@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // Small glTF models made in memory for loader tests. The JSON document is open for a test to
 // change; data added through the writer go into one binary buffer, each in a view of its own.
