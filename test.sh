@@ -16,12 +16,14 @@ cmake --build build/fuzz -j "$JOBS"
 status=0
 echo "== Fuzzing the file readers for 60 s, side by side"
 # New inputs go to build/fuzz/corpus/<target>; the committed seeds stay as they are.
-fuzz_targets=(data_read track_file sync_command midi_read als_read)
+fuzz_targets=(data_read track_file sync_command midi_read als_read gltf_read)
+# The glTF loader's seeds are the validator corpus that its tests load.
+declare -A fuzz_seeds=([gltf_read]=tests/data/gltf_validator)
 fuzz_pids=()
 for target in "${fuzz_targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$target"
   build/fuzz/${target}_fuzz -max_total_time=60 -timeout=10 -print_final_stats=1 -artifact_prefix=build/fuzz/$target- \
-    "build/fuzz/corpus/$target" "tests/fuzz/corpus/$target" >"build/fuzz/${target}_fuzz.log" 2>&1 &
+    "build/fuzz/corpus/$target" "${fuzz_seeds[$target]:-tests/fuzz/corpus/$target}" >"build/fuzz/${target}_fuzz.log" 2>&1 &
   fuzz_pids+=($!)
 done
 for i in "${!fuzz_targets[@]}"; do

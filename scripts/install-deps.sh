@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
   libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine python3-mido
   libtinyxml-dev xfonts-base python3-pil
+  libtinygltf-dev nlohmann-json3-dev
 )
 
 missing=()

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <glm/mat4x4.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "objects3d/scene_content.h"
+
+class Texture;
+
+namespace tinygltf {
+class Model;
+struct Parameter;
+}  // namespace tinygltf
+
+// Makes the texture of a model image: name, four 8-bit components per pixel (eight bytes for
+// 16-bit images), width, height.
+using GltfTextureMaker = std::function<std::shared_ptr<Texture>(
+    const std::string& name, std::span<const uint8_t> pixels, int components, int width, int height)>;
+
+// The GL texture a model image becomes: mipmapped, repeating.
+std::shared_ptr<Texture> make_gltf_texture(const std::string& name, std::span<const uint8_t> pixels, int components,
+                                           int width, int height);
+
+// Reads one glTF file (".gltf" or ".glb") through the data file and appends its materials,
+// meshes, primitives, nodes and animations to the content, every index rebased onto what the
+// content already held. Anything it does not understand ends the run. Does all its work in the
+// constructor; the parsed model goes with it.
+class GLTF_Loader {
+public:
+    // With wrap, all of the file's nodes go under one extra node named after the file's stem.
+    GLTF_Loader(const std::string& file_name, SceneContent& content, bool wrap,
+                GltfTextureMaker texture_maker = make_gltf_texture);
+    GLTF_Loader(const GLTF_Loader&) = delete;
+    GLTF_Loader& operator=(const GLTF_Loader&) = delete;
+
+    // "translation" 0, "rotation" 1, "scale" 2, "weights" 3; any other path ends the run.
+    static int32_t get_target_path(const std::string& path);
+
+private:
+    void Load(bool wrap);
+    void Parse(tinygltf::Model& model, const std::vector<char>& bytes, const std::string& extension);
+    void get_materials(const tinygltf::Model& model);
+    void get_objects(const tinygltf::Model& model);
+    void get_nodes(const tinygltf::Model& model, bool wrap);
+    void get_animations(const tinygltf::Model& model);
+    std::shared_ptr<Texture> get_texture(const tinygltf::Model& model, const std::string& fallback_name,
+                                         const tinygltf::Parameter& reference);
+    std::pair<std::vector<float>, int32_t> get_float_accessor(const tinygltf::Model& model, int accessor);
+    std::pair<std::vector<uint32_t>, int32_t> get_index_accessor(const tinygltf::Model& model, int accessor);
+    std::string unique_node_name(const std::string& candidate);
+    glm::mat4 NodeTransform(const tinygltf::Model& model, size_t node) const;
+
+    std::string _file;
+    int32_t _mesh_base = 0;
+    int32_t _material_base = 0;
+    // Content index of the file's first node.
+    size_t _node_offset = 0;
+    SceneContent& _content;
+    GltfTextureMaker _texture_maker;
+    // Every node name of the content, so that unique names need no scan per node.
+    std::unordered_set<std::string> _node_names;
+    // Per candidate name, the last counter unique_node_name gave it.
+    std::unordered_map<std::string, int> _name_counters;
+};

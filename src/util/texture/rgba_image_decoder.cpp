@@ -1,0 +1,104 @@
+#include "util/texture/rgba_image_decoder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+// The decoder's implementation lives in image_loader.cpp.
+#include <stb/stb_image.h>
+
+namespace {
+
+bool IsPng(std::span<const unsigned char> bytes) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+bool IsJpeg(std::span<const unsigned char> bytes) { return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
+
+// The decoder builds each Huffman table from the 16 code counts of a DHT segment and reads as many
+// symbols as they add up to into a table of 256, without checking the sum. Walks every segment (DHT
+// may also follow a scan) and refuses a table whose counts add up to more than 256.
+bool JpegHuffmanTablesFit(std::span<const unsigned char> bytes) {
+    auto at = [&bytes](size_t i) -> unsigned { return i < bytes.size() ? bytes[i] : 0u; };
+    size_t pos = 2;
+    while (pos + 1 < bytes.size()) {
+        if (bytes[pos] != 0xFF) {
+            ++pos;
+            continue;
+        }
+        const unsigned marker = bytes[pos + 1];
+        // Fill bytes, stuffed zero bytes and restart markers inside scan data carry no segment.
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        const size_t length = at(pos + 2) << 8 | at(pos + 3);
+        if (marker == 0xC4) {
+            // The decoder's own walk: tables follow each other while the segment's length lasts.
+            long remaining = static_cast<long>(length) - 2;
+            size_t table = pos + 4;
+            while (remaining > 0) {
+                size_t symbols = 0;
+                for (size_t i = 1; i <= 16; ++i) symbols += at(table + i);
+                if (symbols > 256) return false;
+                table += 17 + symbols;
+                remaining -= static_cast<long>(17 + symbols);
+            }
+        }
+        pos += 2 + std::max<size_t>(length, 2);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decode_image_rgba(std::span<const unsigned char> bytes, uint64_t max_pixels, RgbaImage* image,
+                       std::string* reason) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
+        *reason = "image data of " + std::to_string(bytes.size()) + " bytes";
+        return false;
+    }
+    if (!IsPng(bytes) && !IsJpeg(bytes)) {
+        *reason = "not a PNG or JPEG image";
+        return false;
+    }
+    if (IsJpeg(bytes) && !JpegHuffmanTablesFit(bytes)) {
+        *reason = "JPEG Huffman table with more than 256 symbols";
+        return false;
+    }
+    const int length = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
+        *reason = stbi_failure_reason();
+        return false;
+    }
+    if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > max_pixels) {
+        *reason = "image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large";
+        return false;
+    }
+    const bool wide = stbi_is_16_bit_from_memory(bytes.data(), length) != 0;
+    const std::unique_ptr<void, void (*)(void*)> pixels(
+        wide ? static_cast<void*>(stbi_load_16_from_memory(bytes.data(), length, &width, &height, &channels, 4))
+             : static_cast<void*>(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4)),
+        stbi_image_free);
+    if (!pixels) {
+        *reason = stbi_failure_reason();
+        return false;
+    }
+    image->bits = wide ? 16 : 8;
+    image->width = width;
+    image->height = height;
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4 * (wide ? 2 : 1);
+    image->pixels.resize(size);
+    std::memcpy(image->pixels.data(), pixels.get(), size);
+    return true;
+}
