@@ -29,6 +29,8 @@
 #include "support/fatal_pattern.h"
 #include "support/gl_fixture.h"
 #include "support/message_box_recorder.h"
+#include "support/render_target.h"
+#include "support/unit_quad.h"
 #include "util/camera/camera.h"
 #include "util/light/light.h"
 #include "util/shaderprogram/shaderconstructor.h"
@@ -301,6 +303,24 @@ TEST_F(RenderContextGlTest, EachPassSetsItsUniformsAndNoOthers) {
     }
 }
 
+TEST_F(RenderContextGlTest, MorphWeightsGoUpOneByOneWhateverTheProgramWasMadeFor) {
+    // Targets without data switch morphing on without attributes beyond the driver's sixteen.
+    const std::vector<MorphTarget> targets(2);
+    SetUpDraw(Mode::Glow, {_model}, targets, {0.5f, 0.25f});
+    ShaderProgram* program = _context.FindShader(_context.SelectFeatures(Mode::Glow, {_model}, *_material, targets, 8));
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(program->GetVertexSource().find("#define WEIGHT_COUNT 2\n"), std::string::npos);
+    const Names two = {"u_ViewProjectionMatrix", "u_ModelMatrix", "u_EmissiveFactor", "u_morphWeights[0]",
+                       "u_morphWeights[1]"};
+    EXPECT_EQ(program->GetUniformNamesAsked(), two);
+    // Three weights reuse the program made for two and still set all three.
+    SetUpDraw(Mode::Glow, {_model}, targets, {0.5f, 0.25f, 0.125f});
+    EXPECT_EQ(_context.GetShaderCount(), 1u);
+    Names three = two;
+    three.insert("u_morphWeights[2]");
+    EXPECT_EQ(program->GetUniformNamesAsked(), three);
+}
+
 TEST_F(RenderContextGlTest, TexturedLitMaterialTakesUnitsZeroToSevenAndItsValues) {
     TextureEverything();
     _material->normal_scale = 0.75f;
@@ -522,6 +542,105 @@ TEST_F(RenderContextGlTest, FatalSetUps) {
             ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kSource, c.message)));
     }
 }
+
+// The pieces shade for real: an unlit colour comes out as it is, and a white surface takes light
+// from a lamp in front of it but none from one behind it.
+TEST_F(RenderContextGlTest, DrawsUnlitColourAndLightFromTheFrontOnly) {
+    RenderTarget target(32, 32);
+    target.Bind();
+    glDisable(GL_DEPTH_TEST);
+    Camera camera;
+    camera.projection = glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -0.5f));
+    auto draw = [&] {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        _context.SetUpContext(Mode::Normal, {model}, *_material, camera, {}, {});
+        DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f);
+        return ReadPixel(16, 16);
+    };
+    _material->unlit = true;
+    _material->base_color = glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(PixelNear(draw(), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)));
+
+    _material->unlit = false;
+    _material->base_color = glm::vec4(1.0f);
+    _material->metallic = 0.0f;
+    _material->roughness = 1.0f;
+    _context._ambient = glm::vec3(0.0f);
+    _context._ibl_color = glm::vec4(0.0f);
+    EXPECT_TRUE(PixelNear(draw(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
+
+    auto lamp = std::make_shared<Light>();
+    lamp->intensity = 5.0f;
+    lamp->SetPosition(glm::vec3(0.0f, 0.0f, 1.0f));
+    _context._lights = {lamp};
+    const glm::u8vec4 lit = draw();
+    // Lambert over pi at 1.5 units, through the filmic curve and gamma: about 0.86.
+    EXPECT_NEAR(lit.r, 219, 12);
+    EXPECT_EQ(lit.r, lit.g);
+    EXPECT_EQ(lit.r, lit.b);
+    lamp->SetPosition(glm::vec3(0.0f, 0.0f, -2.0f));
+    EXPECT_TRUE(PixelNear(draw(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
+    RenderTarget::BindBackBuffer(kWidth, kHeight);
+}
+
+// A small card between a lamp and a wall: the depth passes fill the shared cube, and the shadowed
+// light pass leaves the wall dark where the card hides the lamp.
+TEST_F(RenderContextGlTest, ShadowCubeDarkensWhatTheLampCannotSee) {
+    Light::ReleaseShadowTextures();
+    auto lamp = std::make_shared<Light>();
+    lamp->shadowSize = 128;
+    lamp->shadows = true;
+    lamp->intensity = 30.0f;
+    lamp->SetPosition(glm::vec3(0.0f, 0.0f, 1.0f));
+    lamp->SetNearFar(0.1f, 10.0f);
+    lamp->CreateShadowTextures();
+    _context._lights = {lamp};
+    _material->metallic = 0.0f;
+    _material->roughness = 1.0f;
+
+    const glm::mat4 wall = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -2.0f)), glm::vec3(3.0f));
+    const glm::mat4 card = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -0.5f)), glm::vec3(0.3f));
+    Camera camera;
+    camera.projection = glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
+
+    RenderTarget target(32, 32);
+    target.Bind();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    for (int face = 0; face < 6; ++face) {
+        const glm::mat4 face_view = lamp->BeginShadowFace(face);
+        for (const glm::mat4& model : {wall, card}) {
+            _context.SetUpContext(Mode::ShadowDepthWrite, {face_view * model}, *_material, camera, {}, {});
+            DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f);
+        }
+        lamp->EndShadowFace();
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, Light::GetShadowTexture());
+    _context._shadow_map_bound = true;
+    _context.SetUpContext(Mode::ShadowLighting, {wall}, *_material, camera, {}, {});
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f);
+    _context._shadow_map_bound = false;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+
+    // The card spans 0.3 around the centre and its shadow on the wall twice that.
+    const glm::u8vec4 shadowed = ReadPixel(23, 16);
+    const glm::u8vec4 lit = ReadPixel(29, 16);
+    const glm::u8vec4 shadowed_above = ReadPixel(16, 23);
+    EXPECT_LE(shadowed.r, 2);
+    EXPECT_LE(shadowed_above.r, 2);
+    EXPECT_GT(lit.r, 100);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    RenderTarget::BindBackBuffer(kWidth, kHeight);
+    Light::ReleaseShadowTextures();
+}
+
 
 // In a process of its own, so that the fixture's context is the first to read the pieces.
 TEST_F(RenderContextGlTest, PiecesAreReadOnceForAllContexts) {

@@ -167,7 +167,11 @@ vec3 getNormal()
     vec3 b = normalize(cross(ng, t));
     mat3 tbn = mat3(t, b, ng);
 #endif
+#ifdef HAS_NORMALS
+    // The back of a double-sided surface shades with the reversed frame; a frame made from the
+    // derivatives faces the viewer already.
     if (!gl_FrontFacing) tbn = -tbn;
+#endif
 #ifdef USE_NORMAL_SAMPLER
     vec3 n = texture(u_NormalSampler, uv).rgb * 2.0 - vec3(1.0);
     n *= vec3(u_NormalScale, u_NormalScale, 1.0);
