@@ -76,8 +76,8 @@ vec3 getPointShade(vec3 pointToLight, MaterialInfo materialInfo, vec3 normal, ve
     float Vis = visibilityOcclusion(materialInfo, angularInfo);
     float D = microfacetDistribution(materialInfo, angularInfo);
     vec3 diffuseContrib = (1.0 - F) * diffuse(materialInfo);
-    vec3 specContrib = F * Vis * D;
-    return angularInfo.NdotL * (diffuseContrib + specContrib);
+    vec3 specularContrib = F * Vis * D;
+    return angularInfo.NdotL * (diffuseContrib + specularContrib);
 }
 
 // glTF's KHR_lights_punctual falloff: inverse square, faded out smoothly at the range when there
