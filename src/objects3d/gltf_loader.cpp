@@ -215,7 +215,7 @@ std::shared_ptr<Texture> GLTF_Loader::get_texture(const tinygltf::Model& model, 
 
 void GLTF_Loader::get_objects(const tinygltf::Model& model) {
     for (const tinygltf::Mesh& source : model.meshes) {
-        Mesh& mesh = *_content.AddMesh();
+        Mesh& mesh = _content.AddMesh();
         mesh.name = source.name;
         LogVerbose("  [gltf] [objects]  Adding mesh {} with {} primitive vectors", source.name,
                    source.primitives.size());
