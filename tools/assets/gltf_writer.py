@@ -213,11 +213,14 @@ class GltfDocument:
         """Writes one .glb file; images go into the binary chunk."""
         if not path.endswith(".glb"):
             raise ValueError(f"{path}: a binary model ends with .glb")
+        # The images join the binary chunk for this file only, so the document can be written again.
+        saved_binary, saved_views = bytearray(self._binary), list(self._buffer_views)
         images = []
         for image, (_, data) in zip(self._images, self._image_files):
             images.append({"name": image["name"], "bufferView": self._add_view(data), "mimeType": image["mimeType"]})
         binary = _pad(bytes(self._binary))
         text = _pad(self._json({"byteLength": len(binary)}, images), fill=b" ")
+        self._binary, self._buffer_views = saved_binary, saved_views
         chunks = (struct.pack("<I4s", len(text), b"JSON") + text + struct.pack("<I4s", len(binary), b"BIN\x00")
                   + binary)
         _write(path, struct.pack("<4sII", b"glTF", 2, 12 + len(chunks)) + chunks)

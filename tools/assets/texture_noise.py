@@ -35,12 +35,16 @@ def fractal_noise(rng, height, width, base_cells, octaves=4):
 
 def blur(image, radius, axis):
     """Box blur with wrap-around along one axis (0 rows, 1 columns), 2 * radius + 1 wide."""
+    image = numpy.asarray(image, dtype=numpy.float64)
     if radius <= 0:
         return image.copy()
-    total = numpy.zeros_like(image, dtype=numpy.float64)
-    for shift in range(-radius, radius + 1):
-        total += numpy.roll(image, shift, axis=axis)
-    return total / (2 * radius + 1)
+    padded = numpy.concatenate([numpy.take(image, range(-radius - 1, 0), axis=axis), image,
+                                numpy.take(image, range(radius), axis=axis)], axis=axis)
+    sums = numpy.cumsum(padded, axis=axis)
+    n = image.shape[axis]
+    upper = numpy.take(sums, range(2 * radius + 1, 2 * radius + 1 + n), axis=axis)
+    lower = numpy.take(sums, range(0, n), axis=axis)
+    return (upper - lower) / (2 * radius + 1)
 
 
 def blur2d(image, radius):

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Runs a content generator twice, into two fresh folders, and checks that both runs wrote the same files
+"""Runs a content generator twice at once, into two fresh folders, and checks that both runs wrote the same files
 with the same bytes.
 
 Usage: check_reproducible.py SCRIPT [ARGS...]   (runs "/usr/bin/python3 SCRIPT --out FOLDER ARGS...")
@@ -20,12 +20,14 @@ def written_files(root):
     return sorted(found)
 
 
-def run(script, args, root):
-    command = ["/usr/bin/python3", script, "--out", root] + args
-    result = subprocess.run(command, check=False)
-    if result.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed with exit code {result.returncode}")
-    return written_files(root)
+def run_both(script, args, roots):
+    """Runs the generator into both folders side by side; returns the files each run wrote."""
+    commands = [["/usr/bin/python3", script, "--out", root] + args for root in roots]
+    processes = [subprocess.Popen(command) for command in commands]
+    for command, process in zip(commands, processes):
+        if process.wait() != 0:
+            sys.exit(f"{' '.join(command)} failed with exit code {process.returncode}")
+    return [written_files(root) for root in roots]
 
 
 def main():
@@ -33,8 +35,7 @@ def main():
         sys.exit(__doc__)
     script, args = sys.argv[1], sys.argv[2:]
     with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
-        files = run(script, args, first)
-        again = run(script, args, second)
+        files, again = run_both(script, args, (first, second))
         if not files:
             sys.exit(f"{script} wrote no file")
         if files != again:
