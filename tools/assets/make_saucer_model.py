@@ -10,9 +10,10 @@ seams and rivets, painted rim band: base colour, metallic-roughness and normal t
 and "Lights" (rim lights, belly ring and nozzles: base colour and emissive textures).
 
 Nodes: 0 "SaucerRoot" -> 1 "SaucerFrame" -> 2 "SaucerCraft", which holds the one mesh of the whole craft,
-so instancing node 2 repeats the craft. No node carries a transform. The craft is 1.37 units long and
-1.27 wide, centred on the origin: the scene that shows the fleets scales it by five, so the lights and the
-engine flames it places (in units of 0.2 of the file) sit on the deck and behind the nozzles.
+so instancing node 2 repeats the craft. No node carries a transform. The craft is 1.32 units long and
+1.27 wide, its disc centred on the origin. The scene that shows the fleets draws it five times this size and
+puts light spheres and engine flames around it in its own units: the deck and the nozzles are placed so
+that the lights sit on the deck and the flames start at the nozzles.
 """
 import math
 import os
