@@ -33,7 +33,6 @@ function(zorvane_generator)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(generator.${GEN_NAME}.reproducible PROPERTIES LABELS unit)
   set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATED_OUTPUTS ${outputs})
-  set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATORS "${GEN_NAME}|${GEN_SCRIPT}|${GEN_ARGS}")
 endfunction()
 
 # Called once after every generator is declared.

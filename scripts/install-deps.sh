@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the content generators need.
+# Installs every Debian package the build, the tests and the content generators need, and the npm
+# package of the glTF validator (into tools/gltf-validate/node_modules).
 # Idempotent: packages already installed are skipped, and apt is not touched when nothing is missing.
 set -euo pipefail
 
@@ -11,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
   libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine python3-mido
-  libtinyxml-dev xfonts-base python3-pil
+  libtinyxml-dev xfonts-base python3-pil fonts-ferrite-core nodejs
   libtinygltf-dev nlohmann-json3-dev
 )
 
@@ -22,13 +23,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's nodejs leaves npm to a package of its own; other Node.js builds bring it along.
+if ! command -v npm >/dev/null; then
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends npm
+fi
+
+# The Khronos glTF validator that checks the generated models, pinned by its lock file.
+validator="$(cd "$(dirname "$0")/.." && pwd)/tools/gltf-validate"
+if [ ! -f "$validator/node_modules/.package-lock.json" ] || [ "$validator/package-lock.json" -nt "$validator/node_modules/.package-lock.json" ]; then
+  (cd "$validator" && npm ci --no-audit --no-fund --loglevel=error)
+fi

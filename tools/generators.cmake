@@ -12,3 +12,30 @@ zorvane_generator(NAME nebula_cube SCRIPT tools/assets/make_nebula_cube.py
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_posy.png
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_negz.png
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_posz.png)
+# Models, lookup tables and title assets of the 3D scenes and the titles.
+set(ZORVANE_MODEL_HELPERS tools/assets/gltf_writer.py tools/assets/low_poly_mesh.py tools/assets/texture_noise.py)
+list(TRANSFORM ZORVANE_MODEL_HELPERS PREPEND ${CMAKE_SOURCE_DIR}/)
+
+set(ZORVANE_SAUCER_FOLDER data/models/modelhub/dazozur_ufo_craft_-_low_poly_-_pbr)
+zorvane_generator(NAME saucer_model SCRIPT tools/assets/make_saucer_model.py
+  OUTPUTS ${ZORVANE_SAUCER_FOLDER}/scene.gltf ${ZORVANE_SAUCER_FOLDER}/scene.bin
+          ${ZORVANE_SAUCER_FOLDER}/textures/Hull_baseColor.jpeg ${ZORVANE_SAUCER_FOLDER}/textures/Hull_metallicRoughness.png
+          ${ZORVANE_SAUCER_FOLDER}/textures/Hull_normal.png ${ZORVANE_SAUCER_FOLDER}/textures/Cockpit_baseColor.png
+          ${ZORVANE_SAUCER_FOLDER}/textures/Cockpit_metallicRoughness.png ${ZORVANE_SAUCER_FOLDER}/textures/Cockpit_emissive.png
+          ${ZORVANE_SAUCER_FOLDER}/textures/Lights_baseColor.png ${ZORVANE_SAUCER_FOLDER}/textures/Lights_emissive.png
+  DEPENDS ${ZORVANE_MODEL_HELPERS})
+
+zorvane_generator(NAME cube_model SCRIPT tools/assets/make_cube_model.py
+  OUTPUTS data/models/quelmark/cube_flat/cube_flat.glb
+  DEPENDS ${ZORVANE_MODEL_HELPERS})
+
+zorvane_generator(NAME brdf_lut SCRIPT tools/assets/make_brdf_lut.py
+  OUTPUTS data/objects3d/textures/brdfLUT.png
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
+
+zorvane_generator(NAME spaceage_font SCRIPT tools/assets/make_spaceage_font.py
+  OUTPUTS data/common/fonts/spaceage.ttf data/common/fonts/spaceage-LICENSE.txt)
+
+zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
+  OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)

@@ -1,0 +1,17 @@
+# Checks of the generated content (each generator's reproducibility test comes with its declaration):
+# every glTF model passes the Khronos validator, and the models, tables, font and textures keep the rules their readers
+# and scenes rely on.
+
+find_program(ZORVANE_NODE NAMES node nodejs REQUIRED)
+add_test(NAME content.gltf_validator
+  COMMAND ${ZORVANE_NODE} ${CMAKE_SOURCE_DIR}/tools/gltf-validate/validate.js ${ZORVANE_GENERATED_ROOT}/data)
+set_tests_properties(content.gltf_validator PROPERTIES LABELS unit)
+
+add_test(NAME content.generated_assets
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/generated_assets_test.py
+          ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(content.generated_assets PROPERTIES LABELS unit)
+
+add_test(NAME content.gltf_writer
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/gltf_writer_test.py)
+set_tests_properties(content.gltf_writer PROPERTIES LABELS unit)
