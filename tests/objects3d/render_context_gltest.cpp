@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -468,13 +469,30 @@ TEST_F(RenderContextGlTest, CacheKeepsProgramsApartThatShareAKey) {
     EXPECT_EQ(cache.Size(), 2u);
 }
 
-TEST_F(RenderContextGlTest, FatalSetUps) {
-    struct Case {
-        const char* label;
-        std::function<void(RenderContextGlTest&)> run;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
+struct FatalCase {
+    const char* label;
+    std::function<void(RenderContextGlTest&)> run;
+    const char* message;
+};
+
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.label; }
+
+// One test per case, so that their processes run side by side.
+class RenderContextFatalGlTest : public RenderContextGlTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(RenderContextFatalGlTest, EndsTheRunWithItsMessage) {
+    const FatalCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            PrepareWitness();
+            c.run(*this);
+        },
+        ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kSource, c.message)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SetUp, RenderContextFatalGlTest,
+    ::testing::ValuesIn(std::vector<FatalCase>{
         {"shadow map in a pass without shadows",
          [](RenderContextGlTest& t) {
              t._context._lights = {t._light};
@@ -531,17 +549,20 @@ TEST_F(RenderContextGlTest, FatalSetUps) {
              t.SetUpDraw(Mode::Glow, {t._model});
          },
          "SetUpContext: Failed to create shader: Failed to open file data/objects3d/shaderpieces/animation.glsl"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_EXIT(
-            {
-                PrepareWitness();
-                c.run(*this);
-            },
-            ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kSource, c.message)));
-    }
-}
+    }),
+    [](const ::testing::TestParamInfo<FatalCase>& info) {
+        std::string name;
+        bool upper = true;
+        for (const char ch : std::string(info.param.label)) {
+            if (ch == ' ') {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+            upper = false;
+        }
+        return name;
+    });
 
 // The pieces shade for real: an unlit colour comes out as it is, and a white surface takes light
 // from a lamp in front of it but none from one behind it.
