@@ -63,22 +63,32 @@ void Scenes::DrawFrame() {
     int32_t selected[std::size(kSceneTracks)];
     for (size_t i = 0; i < std::size(kSceneTracks); ++i) selected[i] = _music->GetSyncInt(kSceneTracks[i]);
 
-    FBO& scenes_fbo = *_composition_fbos[0];
-    scenes_fbo.Bind(true);
-    for (const int32_t index : selected) DrawSelectedScene(index);
-    scenes_fbo.Unbind();
-    Resolve();
-
+    // Work whose result the window would not show is left out: with no scene selected the picture
+    // is transparent black, the colour the window was just cleared to, and an overlay without a
+    // fourth scene blends a transparent picture.
+    const bool any_scene = std::any_of(std::begin(selected), std::end(selected),
+                                       [this](int32_t index) { return IsSceneIndex(index); });
     const std::vector<ActivePass> active = ActivePasses();
-    if (active.empty()) {
+    if (any_scene) {
+        FBO& scenes_fbo = *_composition_fbos[0];
+        scenes_fbo.Bind(true);
+        for (const int32_t index : selected) DrawSelectedScene(index);
+        scenes_fbo.Unbind();
+        Resolve();
+    } else if (!active.empty()) {
+        // The passes start from the empty picture.
+        _composition_fbos[1]->Bind(true);
+        _composition_fbos[1]->Unbind();
+    }
+    if (!active.empty()) {
+        RunPasses(active);
+    } else if (any_scene) {
         reset_gl_state();
         BindSceneManagerProgram(PlainCopy);
         SetLetterboxViewport();
         _composition_fbos[1]->Draw();
-    } else {
-        RunPasses(active);
     }
-    DrawOverlay(selected[3]);
+    if (IsSceneIndex(selected[3])) DrawOverlay(selected[3]);
 
     if (_avi.IsActive()) _avi.WriteFrame(_frame_counter, *_music);
     os::SwapBuffers(settings.hdc);
@@ -99,8 +109,10 @@ void Scenes::DrawFrame() {
     }
 }
 
+bool Scenes::IsSceneIndex(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < _scenes.size(); }
+
 void Scenes::DrawSelectedScene(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= _scenes.size()) return;
+    if (!IsSceneIndex(index)) return;
     const FBO& target = *_composition_fbos[0];
     reset_gl_state();
     Scene& scene = *_scenes[static_cast<size_t>(index)];

@@ -55,6 +55,7 @@ private:
 
     void RegisterSyncTracks();
     void RegisterPostProcTracks(const Effects::PostProc& pass);
+    bool IsSceneIndex(int32_t index) const;
     void DrawSelectedScene(int32_t index);
     // The picture of composition buffer 0 into buffer 1, single-sampled.
     void Resolve();

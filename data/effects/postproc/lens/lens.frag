@@ -44,7 +44,7 @@ void main()
 		float g = Distance(uv, spot);
 		float ring = smoothstep(kGhostSizes[i] * size, kGhostSizes[i] * size * 0.7, g);
 		vec3 tint = 0.6 + 0.4 * cos(vec3(0.0, 2.1, 4.2) + float(i) * 1.3);
-		light += ring * tint * u_SunColor * 0.18 * u_FlareStrength;
+		light += ring * tint * u_SunColor * 0.3 * u_FlareStrength;
 	}
 
 	// The anamorphic streak: narrow in y, long in x.
