@@ -17,5 +17,6 @@ void Scene::Reshape(int width, int height) {
 
 void Scene::TextReshape(int width, int height, Text& text) {
     Scene::Reshape(width, height);
-    text.Reshape(width, height);
+    // A text area below 2 pixels is not usable; the text keeps the last usable one.
+    if (width >= 2 && height >= 2) text.Reshape(width, height);
 }

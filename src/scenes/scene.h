@@ -35,7 +35,7 @@ public:
     int32_t _height = 0;
 
 protected:
-    // The default reshape, then the text area of the scene's renderer (which ignores sizes below 2).
+    // The default reshape, then the text area of the scene's renderer, for sizes of at least 2 x 2.
     void TextReshape(int width, int height, Text& text);
     // The default reshape, then the 3D container at the scene's aspect.
     template <typename Container>

@@ -77,11 +77,31 @@ def answer_setup_dialog(display, title, key="Return"):
     wait_gone(display, dialog)
 
 
-def wait_until_show_runs():
-    """The window is up before the data is read; the show itself starts after the loading hold
-    (half a second for the shipped production), and on a busy machine loading takes longer. Keys
-    sent earlier would land in the loading screen."""
-    time.sleep(4.0)
+def centre_brightness(display, window):
+    """The grey level (0 to 1) of the window's centre pixel; None when it cannot be read."""
+    x, y, width, height = window_geometry(display, window)
+    result = run_tool(display, "import", "-window", "root", "-crop", "1x1+%d+%d" % (x + width // 2, y + height // 2),
+                      "-colorspace", "Gray", "-format", "%[fx:mean]", "info:")
+    try:
+        return float(result.stdout)
+    except ValueError:
+        return None
+
+
+def wait_until_show_runs(display, window, timeout=40.0):
+    """The window is up before the data is read; keys sent while the loading screen is up would end
+    the program. The loading picture shows, then fades to black over the loading hold; the show
+    (which has no scenes yet) is black. So: wait for the picture, then for black."""
+    deadline = time.monotonic() + timeout
+    seen = False
+    while time.monotonic() < deadline:
+        level = centre_brightness(display, window)
+        if level is not None and level > 0.05:
+            seen = True
+        elif seen and level is not None:
+            break
+        time.sleep(0.1)
+    time.sleep(1.0)
 
 
 def window_geometry(display, window):
