@@ -1,10 +1,9 @@
+#include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <GL/glew.h>
 
 #include "effects/postproc/postproc_passes.h"
 #include "quellsystem/quellsystem.h"
@@ -50,7 +49,9 @@ bool MakeShow() {
         datafile_init_finished = true;
 
         std::filesystem::create_directories("data/sync_tracker");
-        const auto write = [](const std::string& name) { return WriteTrackFile(TrackFilePath("data/sync_tracker/", name), {}); };
+        const auto write = [](const std::string& name) {
+            return WriteTrackFile(TrackFilePath("data/sync_tracker/", name), {});
+        };
         for (const CommonSyncTrack& track : common_sync_tracks()) write(track.name);
         for (const auto& pass : Effects::make_postproc_passes()) {
             write("pp" + pass->GetName());

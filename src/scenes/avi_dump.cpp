@@ -1,7 +1,6 @@
 #include "scenes/avi_dump.h"
 
 #include <GL/glew.h>
-
 #include <fmt/format.h>
 
 #include "system/os_linux/cursor.h"

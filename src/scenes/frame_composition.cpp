@@ -66,8 +66,8 @@ void Scenes::DrawFrame() {
     // Work whose result the window would not show is left out: with no scene selected the picture
     // is transparent black, the colour the window was just cleared to, and an overlay without a
     // fourth scene blends a transparent picture.
-    const bool any_scene = std::any_of(std::begin(selected), std::end(selected),
-                                       [this](int32_t index) { return IsSceneIndex(index); });
+    const bool any_scene =
+        std::any_of(std::begin(selected), std::end(selected), [this](int32_t index) { return IsSceneIndex(index); });
     const std::vector<ActivePass> active = ActivePasses();
     if (any_scene) {
         FBO& scenes_fbo = *_composition_fbos[0];

@@ -85,7 +85,8 @@ Scenes::~Scenes() {
 }
 
 void Scenes::RegisterSyncTracks() {
-    for (const CommonSyncTrack& track : common_sync_tracks()) _music->AddSyncTrack(track.name, track.default_value, true);
+    for (const CommonSyncTrack& track : common_sync_tracks())
+        _music->AddSyncTrack(track.name, track.default_value, true);
 }
 
 void Scenes::RegisterPostProcTracks(const Effects::PostProc& pass) {

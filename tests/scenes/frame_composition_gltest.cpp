@@ -113,8 +113,8 @@ TEST_F(FrameCompositionTest, TheSceneTracksSelectWhatIsDrawnIntoTheLetterboxedPi
 TEST_F(FrameCompositionTest, TheFourthSceneIsDrawnAgainAndBlendedOverThePostProcessedPicture) {
     // Fade turns the whole picture white; the fourth scene clears to half-transparent blue, so it
     // shows once under the fade (gone) and once over it, half.
-    Scenes& scenes = Build({{"ActiveScene1st", -1.0f}, {"ActiveScene4th", 3.0f}, {"ppFade", 0.0f},
-                            {"ppFadeValue", 1.0f}});
+    Scenes& scenes =
+        Build({{"ActiveScene1st", -1.0f}, {"ActiveScene4th", 3.0f}, {"ppFade", 0.0f}, {"ppFadeValue", 1.0f}});
     auto half_blue = std::make_unique<ColourScene>(glm::vec4(0.0f, 0.0f, 1.0f, 0.5f));
     ColourScene* overlay = Add(std::move(half_blue));
     scenes.DrawFrame();
@@ -139,7 +139,8 @@ TEST_F(FrameCompositionTest, ActivePassesRunInTheOrderOfTheirTrackValuesConstruc
         {"halve, then add", {{"ppTAdd", 2.0f}, {"ppTHalf", 1.0f}}, glm::vec4(0.25f, 0.0f, 0.0f, 0.0f)},
         {"a tie keeps construction order", {{"ppTAdd", 1.0f}, {"ppTHalf", 1.0f}}, glm::vec4(0.125f, 0.0f, 0.0f, 0.0f)},
         {"0 is on, -0.5 is off", {{"ppTAdd", 0.0f}, {"ppTHalf", -0.5f}}, glm::vec4(0.25f, 0.0f, 0.0f, 0.0f)},
-        {"parameter tracks reach the pass", {{"ppTAdd", 0.0f}, {"ppTAddAmount", 0.75f}},
+        {"parameter tracks reach the pass",
+         {{"ppTAdd", 0.0f}, {"ppTAddAmount", 0.75f}},
          glm::vec4(0.75f, 0.0f, 0.0f, 0.0f)},
         {"three passes ping-pong and the last draws into the window",
          {{"ppTAdd", 0.0f}, {"ppTTurn", 0.5f}, {"ppTHalf", 3.0f}},

@@ -1,5 +1,4 @@
-#include "scenes/scene.h"
-
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include <GL/glew.h>
-
+#include "scenes/scene.h"
 #include "support/gl_fixture.h"
 #include "support/loose_assets.h"
 #include "support/scoped_work_dir.h"

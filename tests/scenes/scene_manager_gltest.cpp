@@ -12,10 +12,10 @@
 #include "support/audio_files.h"
 #include "support/avi_file_reader.h"
 #include "system/audio/manual_output.h"
+#include "system/os_linux/app_window.h"
 #include "system/os_linux/clock.h"
 #include "system/os_linux/message_queue.h"
 #include "system/os_linux/window_class.h"
-#include "system/os_linux/app_window.h"
 #include "util/data/data.h"
 #include "util/music/music.h"
 
@@ -32,20 +32,47 @@ public:
 
 TEST_F(SceneManagerTest, TheCommonTracksAreRegisteredFirstWithTheirDefaults) {
     const std::pair<const char*, float> expected[] = {
-        {"ActiveScene1st", 0.0f},     {"ActiveScene2nd", -1.0f},    {"ActiveScene3rd", -1.0f},
-        {"ActiveScene4th", -1.0f},    {"cameraEyeX", 15.0f},        {"cameraEyeY", 15.0f},
-        {"cameraEyeZ", 15.0f},        {"cameraDstX", 0.0f},         {"cameraDstY", 0.0f},
-        {"cameraDstZ", 0.0f},         {"cameraUpX", 0.0f},          {"cameraUpY", 1.0f},
-        {"cameraUpZ", 0.0f},          {"cameraFoV", 45.0f},         {"cameraShake", 0.0f},
-        {"cameraRoll", 0.0f},         {"cameraFocusEnable", 0.0f},  {"cameraFocusDebug", 0.0f},
-        {"cameraFocusPoint", 0.2f},   {"cameraFocusRange", 0.1f},   {"cameraFocusFalloff", 2.0f},
-        {"cameraFocusSamples", 35.0f}, {"cameraFocusScale", 1.0f},  {"lightX", 5.0f},
-        {"lightY", 15.0f},            {"lightZ", 15.0f},            {"lightH", 1.0f},
-        {"lightS", 1.0f},             {"lightL", 1.0f},             {"lightIntensity", 1.0f},
-        {"lightRange", -1.0f},        {"lightAmbient", 1.0f},       {"lightExposure", 2.2f},
-        {"lightIBL", 1.0f},           {"lightF0", 4.0f},            {"lightDrawSize", 1.0f},
-        {"sceneGlowSamples", 35.0f},  {"sceneGlowScale", 3.0f},     {"sceneGlowIntensity", 5.0f},
-        {"sceneSkyBoxRot", 0.0f},     {"sceneSkyBoxHeight", 0.0f},
+        {"ActiveScene1st", 0.0f},
+        {"ActiveScene2nd", -1.0f},
+        {"ActiveScene3rd", -1.0f},
+        {"ActiveScene4th", -1.0f},
+        {"cameraEyeX", 15.0f},
+        {"cameraEyeY", 15.0f},
+        {"cameraEyeZ", 15.0f},
+        {"cameraDstX", 0.0f},
+        {"cameraDstY", 0.0f},
+        {"cameraDstZ", 0.0f},
+        {"cameraUpX", 0.0f},
+        {"cameraUpY", 1.0f},
+        {"cameraUpZ", 0.0f},
+        {"cameraFoV", 45.0f},
+        {"cameraShake", 0.0f},
+        {"cameraRoll", 0.0f},
+        {"cameraFocusEnable", 0.0f},
+        {"cameraFocusDebug", 0.0f},
+        {"cameraFocusPoint", 0.2f},
+        {"cameraFocusRange", 0.1f},
+        {"cameraFocusFalloff", 2.0f},
+        {"cameraFocusSamples", 35.0f},
+        {"cameraFocusScale", 1.0f},
+        {"lightX", 5.0f},
+        {"lightY", 15.0f},
+        {"lightZ", 15.0f},
+        {"lightH", 1.0f},
+        {"lightS", 1.0f},
+        {"lightL", 1.0f},
+        {"lightIntensity", 1.0f},
+        {"lightRange", -1.0f},
+        {"lightAmbient", 1.0f},
+        {"lightExposure", 2.2f},
+        {"lightIBL", 1.0f},
+        {"lightF0", 4.0f},
+        {"lightDrawSize", 1.0f},
+        {"sceneGlowSamples", 35.0f},
+        {"sceneGlowScale", 3.0f},
+        {"sceneGlowIntensity", 5.0f},
+        {"sceneSkyBoxRot", 0.0f},
+        {"sceneSkyBoxHeight", 0.0f},
     };
     ASSERT_EQ(std::size(expected), 41u);
     WriteTracks();
@@ -205,8 +232,10 @@ TEST_F(SceneManagerTest, AVideoDumpHoldsEveryFrameAndTheSongAndEndsWithIt) {
         EXPECT_TRUE(black(x, 124)) << x;
     }
 
-    const std::string probe = "ffprobe -v error -show_entries stream=codec_type,width,height,sample_rate,channels "
-                              "-of compact '" + (_dir.Path() / file).string() + "' > probe.txt 2>&1";
+    const std::string probe =
+        "ffprobe -v error -show_entries stream=codec_type,width,height,sample_rate,channels "
+        "-of compact '" +
+        (_dir.Path() / file).string() + "' > probe.txt 2>&1";
     const int status = std::system(probe.c_str());
     std::ifstream in(_dir.Path() / "probe.txt");
     const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <GL/glew.h>
+
 #include <filesystem>
 #include <fstream>
+#include <glm/vec4.hpp>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <GL/glew.h>
-#include <glm/vec4.hpp>
 
 #include "effects/postproc/postproc.h"
 #include "effects/postproc/postproc_passes.h"

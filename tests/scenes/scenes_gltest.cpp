@@ -1,10 +1,9 @@
-#include "scenes/scenes.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "quellsystem/quellsystem.h"
+#include "scenes/scenes.h"
 #include "scenes/scenes_gl_fixture.h"
 #include "support/message_box_recorder.h"
 #include "system/os_linux/app_window.h"

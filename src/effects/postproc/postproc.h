@@ -1,10 +1,9 @@
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 class FBO;
 class ShaderProgram;

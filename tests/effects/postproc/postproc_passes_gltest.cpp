@@ -179,8 +179,8 @@ TEST_F(PostProcPassesTest, AParameterIndexOutsideThePassEndsTheRun) {
             passes[1]->SetParameter(1, 0.0f);
         },
         ::testing::ExitedWithCode(1),
-        ::testing::ContainsRegex(
-            FatalMessageRegex("src/effects/postproc/postproc.cpp", "WARNING: Param index 1 for effect Fade is out of bounds")));
+        ::testing::ContainsRegex(FatalMessageRegex("src/effects/postproc/postproc.cpp",
+                                                   "WARNING: Param index 1 for effect Fade is out of bounds")));
 }
 
 }  // namespace
