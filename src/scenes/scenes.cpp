@@ -3,61 +3,147 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <string>
 
+#include "effects/postproc/postproc_passes.h"
 #include "quellsystem/quellsystem.h"
+#include "scenes/common_sync_tracks.h"
 #include "scenes/frame_timer.h"
+#include "scenes/loading_hold.h"
+#include "scenes/reset_gl_state.h"
 #include "system/os_linux/clock.h"
 #include "system/os_linux/crt_random.h"
-#include "system/os_linux/window.h"
+#include "system/os_linux/message_queue.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
-#include "util/letterbox/letterbox.h"
+#include "util/fbo/fbo.h"
 #include "util/log/log.h"
+#include "util/music/music.h"
+
+namespace {
+
+constexpr int32_t kInitialFboSize = 512;
+
+uint32_t TickCount() { return static_cast<uint32_t>(os::GetTickCount64()); }
+
+// Hands waiting window messages on. A quit is put back for the main loop; true when one came.
+bool DispatchWaitingMessages() {
+    os::MSG msg;
+    while (os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) {
+        if (msg.message == os::WM_QUIT) {
+            os::PostQuitMessage(static_cast<int>(msg.wParam));
+            return true;
+        }
+        os::DispatchMessage(&msg);
+    }
+    return false;
+}
+
+}  // namespace
 
 Scenes::Scenes() {
     const RunSettings& settings = GetRunSettings();
     _aspect = static_cast<float>(settings.aspect_x) / static_cast<float>(settings.aspect_y);
+    _avi_dump_on = settings.avi_dump;
+    _avi_width = settings.width;
+    _avi_height = settings.height;
     GetFrameTimer().SetClock();
+    const uint64_t start_ms = os::GetTickCount64();
+
+    LogVerbose("=== Setting up common FBO ===");
+    _common_fbo = std::make_unique<FBO>(kInitialFboSize, kInitialFboSize, FBOType::Rgba8, 0);
+    LogVerbose("=== Setting up composition buffers ===");
+    for (size_t i = 0; i < kCompositionBuffers; ++i) {
+        // Only the scenes draw with anti-aliasing; the passes work on the resolved picture.
+        const int32_t samples = i == 0 ? settings.samples : 0;
+        _composition_fbos[i] = std::make_unique<FBO>(kInitialFboSize, kInitialFboSize, FBOType::Rgba8NoMipmap, samples);
+    }
+
+    _music = std::make_unique<Music>();
+    if (_avi_dump_on) _avi.Start(settings.title, _avi_width, _avi_height, *_music);
+
+    RegisterSyncTracks();
+    LogVerbose("=== Loading post processing effects ===");
+    _postprocs = Effects::make_postproc_passes();
+    for (const auto& pass : _postprocs) RegisterPostProcTracks(*pass);
+
     Reshape(settings.width, settings.height);
     LogVerbose("=== Loading Scenes ===");
+    LogVerbose("=== Done loading {} scene(s) in {:.2f} seconds ===", _scenes.size(),
+               static_cast<double>(os::GetTickCount64() - start_ms) * 0.001);
 }
 
-Scenes::~Scenes() { LogVerbose("Scenes destructor: destroying scenes"); }
+Scenes::~Scenes() {
+    LogVerbose("Scenes destructor: destroying scenes");
+    for (auto& scene : _scenes) scene.reset();
+    _scenes.clear();
+    LogVerbose("Video dumping cleanup");
+    _avi.Finish();
+    _music.reset();
+    LogVerbose("Average fps was: {}", 1.0 / GetFrameTimer().Current());
+    for (auto& pass : _postprocs) pass.reset();
+}
+
+void Scenes::RegisterSyncTracks() {
+    for (const CommonSyncTrack& track : common_sync_tracks())
+        _music->AddSyncTrack(track.name, track.default_value, true);
+}
+
+void Scenes::RegisterPostProcTracks(const Effects::PostProc& pass) {
+    _music->AddSyncTrack("pp" + pass.GetName(), -1.0f, true);
+    const auto& names = pass.GetParameterNames();
+    for (size_t j = 0; j < names.size(); ++j) _music->AddSyncTrack("pp" + names[j], pass.GetValues()[j], true);
+}
+
+void Scenes::AddScene(std::unique_ptr<Scene> scene) {
+    Scene& added = *_scenes.emplace_back(std::move(scene));
+    added._music = _music.get();
+    added._common_fbo = _common_fbo.get();
+    added._aspect = _aspect;
+    reset_gl_state();
+    added.Init();
+    added.Reshape(_render.width, _render.height);
+}
+
+void Scenes::AddPostProc(std::unique_ptr<Effects::PostProc> pass) {
+    RegisterPostProcTracks(*pass);
+    _postprocs.push_back(std::move(pass));
+}
 
 void Scenes::Reshape(int width, int height) {
     if (height == 0) height = 1;
     _window_width = width;
     _window_height = height;
     _render = fit_aspect(width, height, _aspect);
+    _common_fbo->Resize(_render.width, _render.height);
+    for (const auto& fbo : _composition_fbos) fbo->Resize(_render.width, _render.height);
 }
 
 void Scenes::WaitAndStartMusic() {
     os::srand(static_cast<unsigned>(os::GetTickCount64()));
-    const int32_t min_loading_ms = GetRunSettings().min_loading_ms;
-    const uint32_t end = static_cast<uint32_t>(os::GetTickCount64() + static_cast<uint64_t>(min_loading_ms));
-    // No hold at all: the falling value is 0 from the start.
-    const float per_ms = min_loading_ms > 0 ? 1.0f / static_cast<float>(min_loading_ms) : 0.0f;
-    uint32_t now = 0;
+    const int32_t hold_ms = std::max(GetRunSettings().min_loading_ms, 0);
+    const uint32_t end = TickCount() + static_cast<uint32_t>(hold_ms);
+    // The distance to the end is taken signed, so the hold also ends across a counter wrap.
+    int32_t remaining = 0;
     do {
-        now = static_cast<uint32_t>(os::GetTickCount64());
-        const float progress = static_cast<float>(static_cast<int32_t>(end - now)) * per_ms;
-        UpdateLoadingScreen(std::max(progress, 0.0f), true);
-    } while (now < end);
+        remaining = static_cast<int32_t>(end - TickCount());
+        UpdateLoadingScreen(loading_hold_progress(remaining, hold_ms), true);
+    } while (remaining > 0);
     UpdateLoadingScreen(0.0f, true);
     datafile_init_finished = true;
-}
 
-void Scenes::DrawFrame() {
-    GetFrameDelta();
-    _input.Update(static_cast<int32_t>(_frame_counter));
-
-    glViewport(0, 0, _window_width, _window_height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(_render.x, _render.y, _render.width, _render.height);
-    glScissor(_render.x, _render.y, _render.width, _render.height);
-
-    os::SwapBuffers(GetRunSettings().hdc);
-    ++_frame_counter;
+    _volume = GetRunSettings().volume;
+    _music->SetVolume(_volume);
+    _music->Start();
+    // A negative beat offset holds the picture back until beat 0. The clock is stepped here (the
+    // silent clock only moves when stepped), the window stays responsive, and a song that stops
+    // or a quit (Escape, closing) ends the wait.
+    while (_music->GetBeat() < 0.0f && _music->IsRunning()) {
+        _music->Update();
+        if (DispatchWaitingMessages()) break;
+    }
+    if (_avi_dump_on) {
+        _music->SetPositionSeconds(0.0);
+        _music->TogglePause();
+    }
 }

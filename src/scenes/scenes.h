@@ -2,14 +2,25 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "effects/postproc/postproc.h"
+#include "scenes/avi_dump.h"
 #include "scenes/input_state.h"
+#include "scenes/scene.h"
 #include "util/letterbox/letterbox.h"
 
-// The scene manager: owns the running production, keeps the picture letterboxed to the
-// production's aspect ratio, holds the loading screen until the music starts, and draws the frames.
+class FBO;
+class Music;
+
+// The scene manager: owns the running production (music, framebuffers, post-processing passes,
+// scenes and the optional video dump), keeps the picture letterboxed to the production's aspect
+// ratio, holds the loading screen until the music starts, and composes every frame.
 class Scenes {
 public:
+    static constexpr size_t kCompositionBuffers = 3;
+
     Scenes();
     ~Scenes();
     Scenes(const Scenes&) = delete;
@@ -19,11 +30,40 @@ public:
     void WaitAndStartMusic();
     void DrawFrame();
 
+    // Appends a scene to the production's list: its index is the next free one. The scene gets the
+    // shared objects, is initialised and reshaped to the render size at once.
+    void AddScene(std::unique_ptr<Scene> scene);
+    // Appends a pass behind the eleven and registers its sync tracks.
+    void AddPostProc(std::unique_ptr<Effects::PostProc> pass);
+
     int RenderWidth() const { return _render.width; }
     int RenderHeight() const { return _render.height; }
+    const Letterbox& GetLetterbox() const { return _render; }
     uint32_t FrameCounter() const { return _frame_counter; }
+    Music& GetMusic() { return *_music; }
+    FBO& GetCommonFbo() { return *_common_fbo; }
+    FBO& GetCompositionFbo(size_t index) { return *_composition_fbos[index]; }
+    size_t SceneCount() const { return _scenes.size(); }
+    const std::vector<std::unique_ptr<Effects::PostProc>>& PostProcs() const { return _postprocs; }
+    bool QuitPosted() const { return _quit_posted; }
 
 private:
+    struct ActivePass {
+        size_t index;
+        float order;
+    };
+
+    void RegisterSyncTracks();
+    void RegisterPostProcTracks(const Effects::PostProc& pass);
+    bool IsSceneIndex(int32_t index) const;
+    void DrawSelectedScene(int32_t index);
+    // The picture of composition buffer 0 into buffer 1, single-sampled.
+    void Resolve();
+    std::vector<ActivePass> ActivePasses();
+    void RunPasses(const std::vector<ActivePass>& active);
+    void DrawOverlay(int32_t fourth);
+    void SetLetterboxViewport() const;
+
     std::array<bool, 512> _keys{};
     InputState _input{};
     float _aspect = 1.0f;
@@ -31,5 +71,16 @@ private:
     int _window_height = 0;
     // The picture area in the window, kept by Reshape.
     Letterbox _render{0, 0, 0, 0};
+    std::unique_ptr<Music> _music;
+    float _volume = 1.0f;
+    std::unique_ptr<FBO> _common_fbo;
+    std::array<std::unique_ptr<FBO>, kCompositionBuffers> _composition_fbos;
+    std::vector<std::unique_ptr<Effects::PostProc>> _postprocs;
+    std::vector<std::unique_ptr<Scene>> _scenes;
     uint32_t _frame_counter = 0;
+    bool _avi_dump_on = false;
+    int32_t _avi_width = 0;
+    int32_t _avi_height = 0;
+    AviDump _avi;
+    bool _quit_posted = false;
 };

@@ -9,6 +9,7 @@ import time
 import zlib
 
 SCREEN = "1920x1080x24"
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
 class Display:
@@ -76,11 +77,31 @@ def answer_setup_dialog(display, title, key="Return"):
     wait_gone(display, dialog)
 
 
-def wait_until_show_runs():
-    """The window is up before the data is read; the show itself starts after the loading hold
-    (half a second for the shipped production), and on a busy machine loading takes longer. Keys
-    sent earlier would land in the loading screen."""
-    time.sleep(4.0)
+def centre_brightness(display, window):
+    """The grey level (0 to 1) of the window's centre pixel; None when it cannot be read."""
+    x, y, width, height = window_geometry(display, window)
+    result = run_tool(display, "import", "-window", "root", "-crop", "1x1+%d+%d" % (x + width // 2, y + height // 2),
+                      "-colorspace", "Gray", "-format", "%[fx:mean]", "info:")
+    try:
+        return float(result.stdout)
+    except ValueError:
+        return None
+
+
+def wait_until_show_runs(display, window, timeout=40.0):
+    """The window is up before the data is read; keys sent while the loading screen is up would end
+    the program. The loading picture shows, then fades to black over the loading hold; the show
+    (which has no scenes yet) is black. So: wait for the picture, then for black."""
+    deadline = time.monotonic() + timeout
+    seen = False
+    while time.monotonic() < deadline:
+        level = centre_brightness(display, window)
+        if level is not None and level > 0.05:
+            seen = True
+        elif seen and level is not None:
+            break
+        time.sleep(0.1)
+    time.sleep(1.0)
 
 
 def window_geometry(display, window):
@@ -121,14 +142,72 @@ def logo_png():
                           check=True, capture_output=True).stdout
 
 
+def tone_ogg(folder, seconds=40):
+    """A quiet stereo 44.1 kHz tone, long enough to outlast a case."""
+    import wave
+    import math
+    wav = os.path.join(folder, "tone.wav")
+    frames = bytearray()
+    for i in range(44100 * seconds):
+        v = int(3000 * math.sin(2 * math.pi * 220 * i / 44100))
+        frames += struct.pack("<hh", v, v)
+    with wave.open(wav, "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(44100)
+        out.writeframes(bytes(frames))
+    ogg = os.path.join(folder, "tone.ogg")
+    subprocess.run(["oggenc", "-Q", "-q", "0", "--serial", "1", "-o", ogg, wav], check=True)
+    with open(ogg, "rb") as f:
+        return f.read()
+
+
+def registered_tracks():
+    """The names the scene manager registers: the common tracks and, per post-processing pass, its
+    switch and one track per parameter, as the sources declare them."""
+    with open(os.path.join(SOURCE, "src/scenes/common_sync_tracks.cpp")) as f:
+        names = re.findall(r'\{"(\w+)", -?[\d.]+f\}', f.read())
+    folder = os.path.join(SOURCE, "src/effects/postproc")
+    for source in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, source)) as f:
+            text = f.read()
+        parameters = re.findall(r'AddParameter\("(\w+)"', text)
+        for name in re.findall(r'(?:PostProc|Kaleidoscope)\("(\w+)"', text):
+            names += ["pp" + name] + ["pp" + name + p for p in parameters]
+    return names
+
+
+def show_entries(folder):
+    """What the shipped production needs to play: its music description with a stream and note
+    data, the post-processing shaders and a track file without keys for every registered track.
+    Files the program reads as text are packed with their terminating zero, as write mode stores them."""
+    entries = [(b"data/music/glimt_2022_acid.xml",
+                b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<modulators stream_filename="tone.ogg" notedata_filename="song.mid">\n</modulators>\n\0'),
+               (b"data/music/tone.ogg", tone_ogg(folder))]
+    # One note of middle C, a beat long, at 96 ticks per beat.
+    track = bytes([0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00])
+    midi = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track
+    entries.append((b"data/music/song.mid", midi + b"\0"))
+    shaders = os.path.join(SOURCE, "data/effects/postproc")
+    for pass_folder in sorted(os.listdir(shaders)):
+        for name in sorted(os.listdir(os.path.join(shaders, pass_folder))):
+            with open(os.path.join(shaders, pass_folder, name), "rb") as f:
+                entries.append((("data/effects/postproc/%s/%s" % (pass_folder, name)).encode(), f.read() + b"\0"))
+    for name in registered_tracks():
+        entries.append((("data/sync_tracker/_%s.track" % name).encode(), struct.pack("<i", 0)))
+    return entries
+
+
 class Run:
-    """zorvane started in a fresh working folder."""
+    """zorvane started in a fresh working folder, with the shipped production's data."""
 
     def __init__(self, binary, env, datafile=True, extra_entries=()):
         self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
         if datafile:
             write_datafile(os.path.join(self.folder, "data.qmk"),
-                           [(b"data/common/images/quelmark_logo_16_9.png", logo_png())] + list(extra_entries))
+                           [(b"data/common/images/quelmark_logo_16_9.png", logo_png())] + show_entries(self.folder) +
+                           list(extra_entries))
         self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
 

@@ -94,7 +94,7 @@ def case_return_runs(display, binary, _artifacts):
     harness.wait_gone(display, dialog)
     window = harness.find_window(display, TITLE)
     expect(window != dialog, "the show's window is the dialog", "")
-    harness.wait_until_show_runs()
+    harness.wait_until_show_runs(display, window)
     harness.press(display, window, "Escape")
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)

@@ -30,7 +30,7 @@ def case_fullscreen_then_escape(display, binary):
     run = harness.Run(binary, display.env())
     harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
-    harness.wait_until_show_runs()
+    harness.wait_until_show_runs(display, window)
     x, y, width, height = harness.window_geometry(display, window)
     harness.press(display, window, "Escape")
     code, out = run.finish()
@@ -66,7 +66,7 @@ def case_missing_extension_ok(display, binary):
     box = harness.find_window(display, "Missing extension(s)")
     harness.press(display, box, "Return")
     window = harness.find_window(display, TITLE)
-    harness.wait_until_show_runs()
+    harness.wait_until_show_runs(display, window)
     harness.press(display, window, "Escape")
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)
@@ -90,7 +90,7 @@ def case_close_window(display, binary):
     run = harness.Run(binary, display.env())
     harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
-    harness.wait_until_show_runs()
+    harness.wait_until_show_runs(display, window)
     # On a loaded machine loading can outlast the wait, and the loading screen drops queued
     # messages: close again until the program ends, as a user would.
     for _ in range(20):

@@ -1,11 +1,10 @@
-#include "scenes/scenes.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "quellsystem/quellsystem.h"
-#include "support/gl_fixture.h"
+#include "scenes/scenes.h"
+#include "scenes/scenes_gl_fixture.h"
 #include "support/message_box_recorder.h"
 #include "system/os_linux/app_window.h"
 #include "system/os_linux/gl_extension_check.h"
@@ -24,10 +23,10 @@ os::LRESULT RecordingProc(os::HWND window, unsigned message, os::WPARAM wParam, 
     return WindowProc(window, message, wParam, lParam);
 }
 
-class MainLoopTest : public GlTest {
+class MainLoopTest : public ScenesGlTest {
 protected:
     static void SetUpTestSuite() {
-        GlTest::SetUpTestSuite();
+        ScenesGlTest::SetUpTestSuite();
         os::WNDCLASS window_class;
         window_class.lpfnWndProc = RecordingProc;
         window_class.lpszClassName = "main loop test";
@@ -37,10 +36,10 @@ protected:
         ASSERT_NE(_window, nullptr);
     }
     void SetUp() override {
-        GlTest::SetUp();
-        CreateRunSettings(9, 0);
+        ScenesGlTest::SetUp();
         GetRunSettings().width = 1920;
         GetRunSettings().height = 1080;
+        WriteTracks();
         g_received.clear();
     }
 
