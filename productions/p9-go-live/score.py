@@ -122,8 +122,11 @@ def pad_chords():
     spans = [(0, 95.5), (96, 291.5), (292, 372)]
     chords = []
     for start, end in spans:
-        for b in np.arange(start, end, 8):
-            chords.append((float(b), float(min(b + 8 - b % 8, end)), chord_at(b)))
+        b = start
+        while b < end:
+            following = min((b // 8 + 1) * 8, end)
+            chords.append((float(b), float(following), chord_at(b)))
+            b = following
     chords.append((372.0, 380.0, LAST_CHORD))
     return chords
 
