@@ -285,29 +285,29 @@ def render_bass(bass, mix, chunk=512):
     for first in range(0, len(segments), chunk):
         group = segments[first:first + chunk]
         length = max(at(seg[-1][1]) - at(seg[0][0]) for seg in group) + tail
-        shape = (length, len(group))
-        hz, amp, cutoff, q = (np.zeros(shape) for _ in range(4))
-        wave = np.zeros(shape, dtype=np.int64)
-        t = synth.seconds(length)
+        t = synth.seconds(length)[:, None]
+        origins = [at(seg[0][0]) for seg in group]
+        gates = np.array([at(seg[-1][1]) - o for seg, o in zip(group, origins)])[None, :]
+        accents = np.array([seg[0][3] for seg in group])[None, :]
+        knobs = np.interp([seg[0][0] for seg in group], control_beats, control_values)[None, :]
+        waves = np.array([0 if bass_wave_at(seg[0][0]) == "saw" else 2 for seg in group])[None, :]
+
+        hz = np.repeat(synth.key_to_hz([seg[0][2] for seg in group])[None, :], length, axis=0)
         for v, seg in enumerate(group):
-            origin = at(seg[0][0])
-            target = np.full(length, synth.key_to_hz(seg[0][2]))
             for s, _, key, _ in seg[1:]:
-                begin = at(s) - origin
+                begin = at(s) - origins[v]
                 glide = np.exp(-np.arange(length - begin) / (0.03 * synth.RATE))
-                target[begin:] = synth.key_to_hz(key) + (target[begin - 1] - synth.key_to_hz(key)) * glide
-            hz[:, v] = target
-            accent = seg[0][3]
-            amp[:, v] = synth.gate_envelope(length, at(seg[-1][1]) - origin, 0.002, 0.006) * (1.0 if accent else 0.72)
-            knob = np.interp(seg[0][0], control_beats, control_values)
-            env_mod, env_tau = (6.0, 0.09) if accent else (2.8, 0.16)
-            cutoff[:, v] = 90.0 * 2.0 ** (knob / 127.0 * 6.0) * (1.0 + env_mod * np.exp(-t / env_tau))
-            q[:, v] = 5.0 + 9.0 * knob / 127.0 + (3.0 if accent else 0.0)
-            wave[:, v] = 0 if bass_wave_at(seg[0][0]) == "saw" else 2
-        osc = read_tables(tables, wave + (hz >= 110.0), synth.phase_from_hz(hz))
+                hz[begin:, v] = synth.key_to_hz(key) + (hz[begin - 1, v] - synth.key_to_hz(key)) * glide
+        amp = np.minimum(1.0, t / 0.002) * np.clip(1.0 - (t - gates / synth.RATE) / 0.006, 0.0, 1.0)
+        amp *= np.where(accents, 1.0, 0.72)
+        env_mod = np.where(accents, 6.0, 2.8)
+        env_tau = np.where(accents, 0.09, 0.16)
+        cutoff = 90.0 * 2.0 ** (knobs / 127.0 * 6.0) * (1.0 + env_mod * np.exp(-t / env_tau))
+        q = np.broadcast_to(5.0 + 9.0 * knobs / 127.0 + np.where(accents, 3.0, 0.0), (length, len(group)))
+        osc = read_tables(tables, waves + (hz >= 110.0), synth.phase_from_hz(hz))
         voiced = np.ascontiguousarray((np.tanh(1.8 * synth.svf_lowpass_voices(osc, cutoff, q)) * amp).T)
-        for v, seg in enumerate(group):
-            mix.add(voiced[v], at(seg[0][0]), reverb=0.08, echo=0.12, ducked=duck)
+        for v, origin in enumerate(origins):
+            mix.add(voiced[v], origin, reverb=0.08, echo=0.12, ducked=duck)
 
 
 def read_tables(tables, which, phase):

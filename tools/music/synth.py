@@ -63,14 +63,6 @@ def decay(n, tau, attack=0.0015):
     return env
 
 
-def gate_envelope(n, gate, attack, release):
-    """Linear attack, hold while the gate is open (gate in samples), linear release after it."""
-    t = np.arange(n, dtype=np.float64)
-    up = np.minimum(1.0, t / max(1.0, attack * RATE))
-    down = np.clip(1.0 - (t - gate) / max(1.0, release * RATE), 0.0, 1.0)
-    return up * np.where(t < gate, 1.0, down)
-
-
 def adsr(n, gate, attack, decay_s, sustain, release):
     """Attack, decay to the sustain level, then release from wherever the gate closes."""
     t = seconds(n)
@@ -199,15 +191,15 @@ def pan(mono, position):
     return np.stack([mono * np.cos(angle), mono * np.sin(angle)], axis=-1)
 
 
-def feedback_delay(x, delay_samples, feedback, ping_pong=True):
-    """y[n] = x[n] + feedback * y[n - d], computed a block of d samples at a time; with ping_pong
-    the repeats swap channels each time."""
+def feedback_delay(x, delay_samples, feedback):
+    """The echoes of a ping-pong delay: y[n] = x[n] + feedback * y[n - d] with the channels swapped
+    at each repeat, computed a block of d samples at a time; x itself is left out."""
     y = x.copy()
     d = delay_samples
     for start in range(d, y.shape[0], d):
         end = min(start + d, y.shape[0])
         echo = y[start - d:end - d]
-        y[start:end] += feedback * (echo[:, ::-1] if ping_pong else echo)
+        y[start:end] += feedback * echo[:, ::-1]
     y -= x
     return y
 
