@@ -39,3 +39,9 @@ zorvane_generator(NAME spaceage_font SCRIPT tools/assets/make_spaceage_font.py
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
+# The music of "Go Live": stream and note data from one score.
+zorvane_generator(NAME go_live_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/glimt_2022_acid.mp3 data/music/glimt_2022_acid.mid
+  DEPENDS productions/p9-go-live/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
+  ARGS --score productions/p9-go-live/score.py)

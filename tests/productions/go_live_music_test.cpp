@@ -1,0 +1,188 @@
+// The generated music of "Go Live", read the way the production reads it: its description through
+// Music, the stream through the audio layer, the note data through the MIDI reader.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quellsystem/quellsystem.h"
+#include "support/loose_assets.h"
+#include "support/scoped_work_dir.h"
+#include "system/audio/manual_output.h"
+#include "util/music/modulators/lfo.h"
+#include "util/music/music.h"
+
+namespace {
+
+constexpr int32_t kGoLive = 9;
+constexpr double kRate = 44100.0;
+constexpr uint32_t kDrums = 0;
+constexpr uint32_t kAcid = 1;
+constexpr uint32_t kPads = 2;
+// The last shot of the saucers' schedule and the shortest outro worth the name.
+constexpr double kLastShotBeat = 348.0;
+constexpr double kOutroBeats = 16.0;
+
+// A working folder with the shipped description beside the generated stream and note data, and
+// the music of production 9 loaded from it.
+class GoLiveMusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        CreateRunSettings(kGoLive, 0);
+        audio::UseManualOutput(true);
+        const fs::path music = _folder.Path() / "data/music";
+        fs::create_directories(music);
+        for (const char* name : {"glimt_2022_acid.xml", "glimt_2022_acid_cutoff.xml"}) {
+            fs::copy_file(fs::path(ZORVANE_SOURCE_DIR) / "data/music" / name, music / name);
+        }
+        for (const char* name : {"glimt_2022_acid.mp3", "glimt_2022_acid.mid"}) {
+            fs::copy_file(fs::path(ZORVANE_GENERATED_ROOT) / "data/music" / name, music / name);
+        }
+        _music = std::make_unique<Music>();
+    }
+    void TearDown() override {
+        _music.reset();
+        audio::UseManualOutput(false);
+    }
+
+    // The presses of a key record, in beats.
+    std::vector<double> Presses(uint32_t track, size_t key_record) const {
+        std::vector<double> presses;
+        for (double beat : _music->_note_data->_tracks.at(track)._keys.at(key_record)._beats) {
+            if (!std::signbit(beat)) presses.push_back(beat);
+        }
+        return presses;
+    }
+
+    double SecondsAt(double beat) const { return beat * 60.0 / _music->_bpm; }
+
+    ScopedLooseAssets _loose;
+    ScopedWorkDir _folder;
+    std::unique_ptr<Music> _music;
+};
+
+TEST_F(GoLiveMusicTest, TempoGridAndLengthFitTheShow) {
+    EXPECT_EQ(GetRunSettings().music_path, "data/music/glimt_2022_acid.xml");
+    EXPECT_EQ(_music->_bpm, 75.0);
+    EXPECT_EQ(_music->_wave_format.nSamplesPerSec, 44100u);
+    EXPECT_EQ(_music->_wave_format.nChannels, 2);
+    EXPECT_EQ(_music->_wave_format.wBitsPerSample, 16);
+
+    // The clock of the stream lands on the beats of the note data: a kick at a drop is a kick at
+    // that beat of GetBeat.
+    for (double beat : {96.0, 292.0, 348.0}) {
+        const std::vector<double> kicks = Presses(kDrums, 0);
+        ASSERT_TRUE(std::find(kicks.begin(), kicks.end(), beat) != kicks.end()) << beat;
+        _music->SetPositionSeconds(SecondsAt(beat));
+        EXPECT_FLOAT_EQ(_music->GetBeat(), static_cast<float>(beat));
+    }
+
+    const double length_beats = _music->GetLengthSeconds() / 60.0 * _music->_bpm;
+    EXPECT_GT(length_beats, kLastShotBeat + kOutroBeats);
+    double last_event = 0.0;
+    for (const NoteTrack& track : _music->_note_data->_tracks) {
+        for (const KeyNotes& key : track._keys) {
+            for (double beat : key._beats) last_event = std::max(last_event, std::fabs(beat));
+        }
+    }
+    EXPECT_LE(last_event, length_beats);
+}
+
+TEST_F(GoLiveMusicTest, FirstNoteTrackPulsesOnThreeKeysAndTheCubeKey) {
+    ASSERT_GE(_music->GetNumTracks(), 3u);
+    EXPECT_EQ(_music->GetTrackName(kDrums), "Drums");
+    ASSERT_GE(_music->GetNumTrackNotes(kDrums), 3u);
+    // Kick, clap (also the cube formation's key) and open hat, in the order they first sound.
+    const std::vector<uint8_t> keys = _music->GetTrackKeys(kDrums);
+    EXPECT_EQ(std::vector<uint8_t>(keys.begin(), keys.begin() + 3), (std::vector<uint8_t>{36, 39, 46}));
+
+    // Each of the three lights up just after its hits and has gone dark before the next one, in
+    // both drops and in the groove between them.
+    for (size_t record = 0; record < 3; ++record) {
+        const std::vector<double> presses = Presses(kDrums, record);
+        int pulses = 0;
+        for (size_t i = 0; i + 1 < presses.size(); ++i) {
+            const double gap = presses[i + 1] - presses[i];
+            if (gap < 0.5) continue;
+            const std::vector<float> lit = _music->GetNoteValues(kDrums, presses[i] + 0.02);
+            const std::vector<float> dark = _music->GetNoteValues(kDrums, presses[i + 1] - 0.01);
+            ASSERT_GT(lit.at(record), 0.5f) << "record " << record << " at beat " << presses[i];
+            ASSERT_EQ(dark.at(record), 0.0f) << "record " << record << " before beat " << presses[i + 1];
+            ++pulses;
+        }
+        EXPECT_GT(pulses, 100) << "record " << record;
+        EXPECT_TRUE(std::any_of(presses.begin(), presses.end(), [](double b) { return b >= 96 && b < 164; }));
+        EXPECT_TRUE(std::any_of(presses.begin(), presses.end(), [](double b) { return b >= 292 && b < 348; }));
+    }
+    EXPECT_EQ(_music->GetNoteValues(kDrums, 170.0), std::vector<float>(keys.size(), 0.0f)) << "the break is dark";
+}
+
+TEST_F(GoLiveMusicTest, ModulatorsMoveTheBassAndThePadValues) {
+    EXPECT_EQ(_music->GetTrackName(kAcid), "Acid");
+    EXPECT_EQ(_music->GetTrackName(kPads), "Pads");
+
+    // The cutoff knob sets the bass wobble: slow while the filter is closed in the intro, fast at
+    // the top of the first build-up.
+    const auto& wobble = dynamic_cast<const LFO&>(*_music->_note_data->_tracks[kAcid]._modulators.at(0));
+    _music->GetNoteValues(kAcid, 94.0);
+    EXPECT_EQ(wobble._period, 0.125);
+    _music->GetNoteValues(kAcid, 20.0);
+    EXPECT_EQ(wobble._period, 0.5);
+    _music->GetNoteValues(kAcid, 60.0);
+    EXPECT_EQ(wobble._period, 0.25);
+
+    // A held pad chord shows one key at a time, and the key moves on every half beat.
+    std::vector<size_t> lit_keys;
+    for (double beat = 168.1; beat < 172.0; beat += 0.5) {
+        const std::vector<float> values = _music->GetNoteValues(kPads, beat);
+        const auto lit = std::count_if(values.begin(), values.end(), [](float v) { return v > 0.0f; });
+        ASSERT_EQ(lit, 1) << "beat " << beat;
+        lit_keys.push_back(static_cast<size_t>(
+            std::find_if(values.begin(), values.end(), [](float v) { return v > 0.0f; }) - values.begin()));
+    }
+    for (size_t i = 1; i < lit_keys.size(); ++i) EXPECT_NE(lit_keys[i], lit_keys[i - 1]) << "step " << i;
+}
+
+TEST_F(GoLiveMusicTest, AudioPeaksBelowMinusOneDecibelWithoutOffset) {
+    const std::vector<float>& song = _music->_song_float;
+    ASSERT_EQ(song.size(), _music->_sample_count);
+    ASSERT_GT(song.size(), 0u);
+    const double ceiling = std::pow(10.0, -1.0 / 20.0);
+    double peak = 0.0;
+    double sum[2] = {0.0, 0.0};
+    for (size_t i = 0; i < song.size(); ++i) {
+        peak = std::max(peak, static_cast<double>(std::fabs(song[i])));
+        sum[i % 2] += song[i];
+    }
+    EXPECT_LE(peak, ceiling);
+    EXPECT_GT(peak, 0.5) << "the master is not near full scale";
+    for (double channel : sum) EXPECT_LT(std::fabs(channel / (song.size() / 2)), 1e-4);
+}
+
+TEST_F(GoLiveMusicTest, KicksSoundWhereTheirNotesStart) {
+    // The song's start and the two drops come out of silence: the audio's onset must be the kick.
+    const std::vector<float>& song = _music->_song_float;
+    const std::vector<double> kicks = Presses(kDrums, 0);
+    for (double beat : {0.0, 96.0, 292.0}) {
+        ASSERT_TRUE(std::find(kicks.begin(), kicks.end(), beat) != kicks.end()) << beat;
+        const auto expected = static_cast<long>(std::lround(SecondsAt(beat) * kRate));
+        const long window = static_cast<long>(0.05 * kRate);
+        float loudest = 0.0f;
+        for (long frame = expected; frame < expected + window; ++frame) {
+            loudest = std::max({loudest, std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])});
+        }
+        ASSERT_GT(loudest, 0.3f) << "beat " << beat;
+        long onset = -1;
+        for (long frame = std::max(0L, expected - window); frame < expected + window && onset < 0; ++frame) {
+            if (std::max(std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])) > 0.1f * loudest) onset = frame;
+        }
+        EXPECT_LE(std::labs(onset - expected), static_cast<long>(0.005 * kRate)) << "beat " << beat;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Checks of the music tools where a fault would not show in the rendered song's own tests: the
+limiter's ceiling, the delay's echoes, the filter's response and the MIDI writer's event order."""
+import os
+import sys
+import tempfile
+import unittest
+
+import mido
+import numpy as np
+
+sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.getcwd())
+
+from tools.music import midi_writer, synth  # noqa: E402
+
+
+class LimiterTest(unittest.TestCase):
+    def test_bursts_stay_under_the_ceiling_and_quiet_parts_keep_their_level(self):
+        rng = np.random.default_rng(3)
+        x = (rng.standard_normal((synth.RATE * 2, 2)) * 0.05).astype(np.float32)
+        x[30000:30400] *= 40.0
+        x[70000] = (-3.0, 2.5)
+        quiet = x[60000:60100].copy()
+        synth.limit(x, 0.8)
+        self.assertLessEqual(float(np.max(np.abs(x))), 0.8 + 1e-6)
+        np.testing.assert_allclose(x[60000:60100], quiet, rtol=1e-3)
+
+
+class DelayTest(unittest.TestCase):
+    def test_echoes_repeat_every_delay_with_feedback_and_swap_sides(self):
+        x = np.zeros((1000, 2))
+        x[10, 0] = 1.0
+        echoes = synth.feedback_delay(x, 100, 0.5)
+        self.assertEqual(echoes[10, 0], 0.0)
+        self.assertAlmostEqual(echoes[110, 1], 0.5)
+        self.assertAlmostEqual(echoes[210, 0], 0.25)
+        self.assertAlmostEqual(float(np.abs(echoes).sum()), sum(0.5 ** k for k in range(1, 10)))
+
+
+class FilterTest(unittest.TestCase):
+    def test_lowpass_passes_low_tones_and_rings_at_a_resonant_cutoff(self):
+        n = 8820
+        t = np.arange(n) / synth.RATE
+        tones = np.stack([np.sin(2 * np.pi * 100 * t), np.sin(2 * np.pi * 8000 * t),
+                          np.sin(2 * np.pi * 1000 * t)], axis=1)
+        cutoff = np.full((n, 3), 1000.0)
+        q = np.stack([np.full(n, 0.707), np.full(n, 0.707), np.full(n, 8.0)], axis=1)
+        out = synth.svf_lowpass_voices(tones, cutoff, q)
+        level = np.sqrt(np.mean(out[n // 2:] ** 2, axis=0) * 2)
+        self.assertAlmostEqual(level[0], 1.0, delta=0.02)
+        self.assertLess(level[1], 0.03)
+        self.assertAlmostEqual(level[2], 8.0, delta=0.2)
+
+
+class MidiWriterTest(unittest.TestCase):
+    def test_a_key_struck_again_where_it_ends_is_released_first(self):
+        track = midi_writer.Track("Lead")
+        track.note(1.0, 2.0, 60)
+        track.control(1.0, 74, 20)
+        track.note(0.0, 1.0, 60)
+        track.note(0.5, 1.0, 64)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "t.mid")
+            midi_writer.write(path, 75.0, [track])
+            song = mido.MidiFile(path)
+        self.assertEqual(song.ticks_per_beat, midi_writer.TICKS_PER_BEAT)
+        self.assertEqual(song.tracks[0][1].tempo, 800000)
+        now, events = 0, []
+        for message in song.tracks[1]:
+            now += message.time
+            if not message.is_meta:
+                events.append((now / midi_writer.TICKS_PER_BEAT, message.type, getattr(message, "note", None)))
+        self.assertEqual(events, [(0.0, "note_on", 60), (0.5, "note_on", 64), (1.0, "note_off", 60),
+                                  (1.0, "note_off", 64), (1.0, "control_change", None), (1.0, "note_on", 60),
+                                  (2.0, "note_off", 60)])
+        self.assertEqual(track.key_records(), [60, 64])
+
+    def test_what_the_reader_would_drop_or_refuse_is_refused(self):
+        track = midi_writer.Track("Lead")
+        for bad in ((7, 10), (10, 10), (74, 128)):
+            with self.assertRaises(ValueError):
+                track.control(0.0, *bad)
+        with self.assertRaises(ValueError):
+            track.note(0.0, 1.0 / 7.0, 60)
+            midi_writer.write(os.devnull, 75.0, [track])
+        with self.assertRaises(ValueError):
+            midi_writer.write(os.devnull, 75.0, [midi_writer.Track("Empty")])
+
+
+if __name__ == "__main__":
+    unittest.main()
