@@ -5,13 +5,15 @@ set(ZORVANE_GENERATED_ROOT ${CMAKE_BINARY_DIR}/generated-content)
 set(ZORVANE_PYTHON /usr/bin/python3)
 
 # zorvane_generator(NAME <name> SCRIPT <path from the source root> OUTPUTS <data/...>...
-#                   [DEPENDS <more source files>...] [ARGS <extra arguments>...])
+#                   [DEPENDS <more source files>...] [ARGS <extra arguments>...]
+#                   [TEST_ARGS <arguments for the reproducibility test, default ARGS>...])
 # Runs "<python> <script> --out ${ZORVANE_GENERATED_ROOT} [args]" when a listed output is missing or
 # a source changed; the target zorvane_generated_content builds them all. Each generator also gets
 # the test "generator.<name>.reproducible": two runs into fresh folders write exactly the listed
-# outputs, byte for byte the same.
+# outputs, byte for byte the same (slow generators test a smaller size of the same code through
+# TEST_ARGS).
 function(zorvane_generator)
-  cmake_parse_arguments(GEN "" "NAME;SCRIPT" "OUTPUTS;DEPENDS;ARGS" ${ARGN})
+  cmake_parse_arguments(GEN "" "NAME;SCRIPT" "OUTPUTS;DEPENDS;ARGS;TEST_ARGS" ${ARGN})
   set(outputs)
   foreach(output ${GEN_OUTPUTS})
     list(APPEND outputs ${ZORVANE_GENERATED_ROOT}/${output})
@@ -23,13 +25,16 @@ function(zorvane_generator)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Generating ${GEN_NAME}"
     VERBATIM)
+  if(NOT DEFINED GEN_TEST_ARGS)
+    set(GEN_TEST_ARGS ${GEN_ARGS})
+  endif()
   set(expected)
   foreach(output ${GEN_OUTPUTS})
     list(APPEND expected --expect ${output})
   endforeach()
   add_test(NAME generator.${GEN_NAME}.reproducible
     COMMAND ${ZORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tools/common/check_reproducible.py
-            --script ${CMAKE_SOURCE_DIR}/${GEN_SCRIPT} ${expected} -- ${GEN_ARGS}
+            --script ${CMAKE_SOURCE_DIR}/${GEN_SCRIPT} ${expected} -- ${GEN_TEST_ARGS}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(generator.${GEN_NAME}.reproducible PROPERTIES LABELS unit)
   set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATED_OUTPUTS ${outputs})

@@ -11,7 +11,8 @@ zorvane_generator(NAME nebula_cube SCRIPT tools/assets/make_nebula_cube.py
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_negy.png
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_posy.png
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_negz.png
-    data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_posz.png)
+    data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_posz.png
+  TEST_ARGS --side 64)
 # Models, lookup tables and title assets of the 3D scenes and the titles.
 set(ZORVANE_MODEL_HELPERS tools/assets/gltf_writer.py tools/assets/low_poly_mesh.py tools/assets/texture_noise.py)
 list(TRANSFORM ZORVANE_MODEL_HELPERS PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -7,8 +7,10 @@ namespace {
 
 TEST(PostProcValuesTest, DitherBlocksShrinkWithTheCubeOfTheFactor) {
     EXPECT_FLOAT_EQ(Effects::dither_block_scale(0.0f), 1.0f);
-    EXPECT_FLOAT_EQ(Effects::dither_block_scale(0.5f), 0.190109375f);
-    EXPECT_FLOAT_EQ(Effects::dither_block_scale(1.0f), 0.003375f);
+    // 1 - 0.85 f is rounded to single precision before it is cubed, so the result sits a few units
+    // in the last place off the exact value.
+    EXPECT_NEAR(Effects::dither_block_scale(0.5f), 0.190109375f, 1e-7f);
+    EXPECT_NEAR(Effects::dither_block_scale(1.0f), 0.003375f, 1e-8f);
     // The default on a 1920 x 822 picture: about 365 x 156 blocks.
     EXPECT_EQ(static_cast<int>(1920 * Effects::dither_block_scale(0.5f)), 365);
     EXPECT_EQ(static_cast<int>(822 * Effects::dither_block_scale(0.5f)), 156);
