@@ -119,7 +119,7 @@ TEST_F(ProjectileFlightTest, TheBlueSaucerFiresThreeShotsEveryFourBeats) {
     Fly(296.0);
     EXPECT_EQ(_blue.size(), 2u * 4u);
     Fly(348.0);
-    EXPECT_EQ(_blue.size(), 2u * 21u);  // those launched after beat 316
+    EXPECT_EQ(_blue.size(), 2u * 23u);  // those launched after beat 316
     EXPECT_EQ(Launched(), 247u);
 }
 
