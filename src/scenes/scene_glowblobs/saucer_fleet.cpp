@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/saucer_fleet.h"
+#include "scenes/scene_glowblobs/saucer_fleet.h"
 
 #include <cmath>
 #include <stdexcept>

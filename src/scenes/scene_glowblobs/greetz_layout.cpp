@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/greetz_layout.h"
+#include "scenes/scene_glowblobs/greetz_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/projectile_flight.h"
+#include "scenes/scene_glowblobs/projectile_flight.h"
 
 #include <glm/ext/matrix_transform.hpp>
 

@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/projectile_flight.h"
+#include "scenes/scene_glowblobs/projectile_flight.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <glm/ext/matrix_transform.hpp>
 
-#include "scenes/glowblobs/saucer_fleet.h"
+#include "scenes/scene_glowblobs/saucer_fleet.h"
 
 namespace {
 

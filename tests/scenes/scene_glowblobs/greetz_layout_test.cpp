@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/greetz_layout.h"
+#include "scenes/scene_glowblobs/greetz_layout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST_F(GreetzCubesTest, TooManyCubesEndTheRun) {
             Resize(0, 53, 5);
         },
         ::testing::ExitedWithCode(1),
-        ::testing::AllOf(::testing::HasSubstr("Error in file src/scenes/glowblobs/greetz_layout.cpp:"),
+        ::testing::AllOf(::testing::HasSubstr("Error in file src/scenes/scene_glowblobs/greetz_layout.cpp:"),
                          ::testing::HasSubstr(":\nInvalid number of greetz cubes: 100170\nactual_simul_greetz 5\n"
                                               "_greetz.size() 14\ngreetNumInt 0\n_simultaneous_greetz 5\n")));
 }

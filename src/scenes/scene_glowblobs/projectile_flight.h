@@ -5,7 +5,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "scenes/glowblobs/projectile_schedule.h"
+#include "scenes/scene_glowblobs/projectile_schedule.h"
 
 namespace glowblobs {
 

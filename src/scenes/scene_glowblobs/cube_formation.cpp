@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/cube_formation.h"
+#include "scenes/scene_glowblobs/cube_formation.h"
 
 #include <cmath>
 #include <cstdint>

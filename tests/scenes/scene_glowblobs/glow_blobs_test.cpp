@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/glow_blobs.h"
+#include "scenes/scene_glowblobs/glow_blobs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/cube_formation.h"
+#include "scenes/scene_glowblobs/cube_formation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST_F(CubeFormationTest, FewerThanTwoNoteValuesEndTheRun) {
             Update();
         },
         ::testing::ExitedWithCode(1),
-        ::testing::AllOf(::testing::HasSubstr("Error in file src/scenes/glowblobs/cube_formation.cpp:"),
+        ::testing::AllOf(::testing::HasSubstr("Error in file src/scenes/scene_glowblobs/cube_formation.cpp:"),
                          ::testing::HasSubstr(":\nMissing audio information for playing CubeFormers scene\n")));
 }
 

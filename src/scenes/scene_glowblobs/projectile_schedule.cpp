@@ -1,4 +1,4 @@
-#include "scenes/glowblobs/projectile_schedule.h"
+#include "scenes/scene_glowblobs/projectile_schedule.h"
 
 #include <glm/gtc/quaternion.hpp>
 #define GLM_ENABLE_EXPERIMENTAL
