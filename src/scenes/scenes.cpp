@@ -69,6 +69,7 @@ Scenes::Scenes() {
 
     Reshape(settings.width, settings.height);
     LogVerbose("=== Loading Scenes ===");
+    LoadProduction();
     LogVerbose("=== Done loading {} scene(s) in {:.2f} seconds ===", _scenes.size(),
                static_cast<double>(os::GetTickCount64() - start_ms) * 0.001);
 }

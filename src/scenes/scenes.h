@@ -30,6 +30,9 @@ public:
     void WaitAndStartMusic();
     void DrawFrame();
 
+    // Builds the running production's scene list, in order; throws for a production that has none
+    // or whose scene classes the engine does not all have.
+    void LoadProduction();
     // Appends a scene to the production's list: its index is the next free one. The scene gets the
     // shared objects, is initialised and reshaped to the render size at once.
     void AddScene(std::unique_ptr<Scene> scene);

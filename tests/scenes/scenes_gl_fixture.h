@@ -15,6 +15,7 @@
 #include "effects/postproc/postproc_passes.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
+#include "scenes/production_scene_lists.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 #include "support/gl_fixture.h"
@@ -79,7 +80,7 @@ public:
 
 // GL tests of the scene manager: a working folder with the pass shaders and a track file for every
 // track the manager registers (no keys unless a test gives a value, which then holds from row 0),
-// the debug production (silent clock) at 16:9 in the 256 x 256 window, so the picture is
+// the debug production (silent clock) with an empty scene list at 16:9 in the 256 x 256 window, so the picture is
 // 256 x 144 with bars of 56 rows above and below.
 class ScenesGlTest : public GlTest {
 protected:
@@ -153,5 +154,7 @@ protected:
 
     ScopedWorkDir _dir;
     ScopedLooseAssets _assets;
+    // The debug production's scenes are left out: each test adds its own.
+    ScopedSceneLists _lists{{ProductionSceneList{0, {}}}};
     std::vector<std::string> _track_names;
 };
