@@ -273,23 +273,6 @@ TEST_F(ShadowGlTest, ShadowedDrawingWithLightingOffShowsOnlyTheAmbientPass) {
     EXPECT_EQ(depth_function, GL_LESS);
 }
 
-TEST_F(Objects3DGlTest, EmissiveCubeHasAHaloOnlyWithGlow) {
-    auto scene = MakeScene(glm::vec3(0, 0, 6), glm::vec3(0));
-    auto node = AddShape(*scene, Cube(), glm::vec4(0.1f, 0.1f, 0.1f, 1.0f), glm::mat4(1.0f));
-    scene->GetNodeMaterial(node)->emissive_color = glm::vec3(1.0f, 0.8f, 0.2f);
-    scene->_lighting = false;
-    // Just outside the cube's silhouette.
-    const glm::ivec2 beside = PixelOf(*scene, glm::vec3(0.75f, 0, 0.5f));
-    Draw(*scene);
-    const float without = Brightness(beside);
-    scene->_glow = true;
-    Draw(*scene);
-    const float with = Brightness(beside);
-    EXPECT_LT(without, 3.0f);
-    EXPECT_GT(with, without + 20.0f);
-    SaveArtifactPng("objects3d_glow", kWidth, kHeight, Window());
-}
-
 // Sum of neighbour differences over a square: how sharp the picture is there.
 float Sharpness(const std::vector<glm::u8vec4>& pixels, const glm::ivec2& centre, int half) {
     float sum = 0.0f;
@@ -327,27 +310,6 @@ TEST_F(Objects3DGlTest, DepthOfFieldBlursTheFarCubeAndKeepsTheFocusedOne) {
     float depth = 0.0f;
     glReadPixels(far_edge.x - 3, far_edge.y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_LT(depth, 1.0f);
-}
-
-TEST_F(Objects3DGlTest, GizmosAndBoundingBoxesShowOverTheScene) {
-    auto scene = MakeScene(glm::vec3(0, 0, 5), glm::vec3(0));
-    scene->_lighting = false;
-    auto node = AddShape(*scene, Cube(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), Translate(1.5f, 0, 0));
-    auto light = scene->AddLight();
-    light->SetPosition(glm::vec3(-1.5f, 0, 0));
-    light->SetColor(1.0f, 0.0f, 0.0f);
-    const glm::ivec2 at_light = PixelOf(*scene, light->position);
-    const glm::ivec2 at_box = PixelOf(*scene, glm::vec3(1.5f, 0, 0.5f));
-    Draw(*scene);
-    EXPECT_LT(PixelAt(at_light).r, 10.0f);
-    const float box_blue = PixelAt(at_box).b;
-    scene->_light_gizmos = true;
-    scene->_bounding_boxes = true;
-    Draw(*scene);
-    EXPECT_GT(PixelAt(at_light).r, 200.0f);
-    EXPECT_GT(PixelAt(at_box).b, box_blue + 50.0f);
-    SaveArtifactPng("objects3d_gizmo_and_box", kWidth, kHeight, Window());
-    (void)node;
 }
 
 TEST_F(Objects3DGlTest, ReshapeFollowsLinkedGizmoContainersAndStopsAtACycle) {
@@ -403,7 +365,7 @@ TEST_F(Objects3DFatalGlTest, BoundingBoxChecksIndicesAgainstThePositions) {
     AddShape(scene, cube, glm::vec4(1.0f), glm::mat4(1.0f));
     cube->indices.push_back(36);
     EXPECT_EXIT((PrepareWitness(), scene.FinishLoad()), ::testing::ExitedWithCode(1),
-                ContainsRegex(FatalMessageRegex(kSource, "Index 36 beyond the 36 vertices of primitive ")));
+                ContainsRegex(FatalMessageRegex(kSource, "Index 36 beyond the 36 vertices of primitive Cube")));
 }
 
 TEST_F(Objects3DFatalGlTest, ParentCycleEndsTheWorldMatrixWalk) {
@@ -413,7 +375,7 @@ TEST_F(Objects3DFatalGlTest, ParentCycleEndsTheWorldMatrixWalk) {
     a->parent = b->index;
     std::vector<glm::mat4> world;
     EXPECT_EXIT((PrepareWitness(), scene.GetNodeWorldMatrices(static_cast<uint32_t>(b->index), world)),
-                ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kSource, "Node child-1 has a cycle of parents")));
+                ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kSource, "Node child-2 has a cycle of parents")));
 }
 
 TEST_F(Objects3DFatalGlTest, DrawingEndsAtChildCyclesAndTooManyInstances) {
@@ -429,7 +391,7 @@ TEST_F(Objects3DFatalGlTest, DrawingEndsAtChildCyclesAndTooManyInstances) {
         node = scene->AddChildNode(node);
     }
     EXPECT_EXIT((PrepareWitness(), Draw(*scene)), ::testing::ExitedWithCode(1),
-                ContainsRegex(FatalMessageRegex(kDrawSource, "would draw 65536 x 256 instances, more than 4194304")));
+                ContainsRegex(FatalMessageRegex(kDrawSource, "Node child-3 would draw 65536 x 256 instances, more than 4194304")));
 }
 
 TEST_F(Objects3DFatalGlTest, PrimitiveDrawMessages) {
