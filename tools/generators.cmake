@@ -46,3 +46,10 @@ zorvane_generator(NAME go_live_music
   OUTPUTS data/music/glimt_2022_acid.mp3 data/music/glimt_2022_acid.mid
   DEPENDS productions/p9-go-live/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
   ARGS --score productions/p9-go-live/score.py)
+# The diffuse light of the image-based lighting: the irradiance of the nebula sky.
+set(ZORVANE_DIFFUSE_FOLDER data/objects3d/environments/doge2/diffuse)
+zorvane_generator(NAME diffuse_environment SCRIPT tools/assets/make_diffuse_environment.py
+  OUTPUTS ${ZORVANE_DIFFUSE_FOLDER}/diffuse_negx.hdr ${ZORVANE_DIFFUSE_FOLDER}/diffuse_posx.hdr
+          ${ZORVANE_DIFFUSE_FOLDER}/diffuse_negy.hdr ${ZORVANE_DIFFUSE_FOLDER}/diffuse_posy.hdr
+          ${ZORVANE_DIFFUSE_FOLDER}/diffuse_negz.hdr ${ZORVANE_DIFFUSE_FOLDER}/diffuse_posz.hdr
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/make_nebula_cube.py ${CMAKE_SOURCE_DIR}/tools/common/noise.py)

@@ -6,10 +6,15 @@
 #include <vector>
 
 #include <GL/glew.h>
+#include <glm/mat4x4.hpp>
+
+#include "objects3d/render_context_draw_mode.h"
 
 #include "util/easydraw/easydrawcustom.h"
 
+class Camera;
 class Material;
+class RenderContext;
 
 struct MorphTarget {
     std::vector<float> positions;
@@ -24,6 +29,15 @@ public:
     Primitive() = default;
     Primitive(const Primitive&) = delete;
     Primitive& operator=(const Primitive&) = delete;
+
+    // Sets the render context up for this primitive and draws it once per instance matrix.
+    void Draw(RenderContext& context, RenderContextDrawMode mode, const std::vector<glm::mat4>& instance_matrices,
+              const Camera& camera, const std::vector<float>& morph_weights);
+    // Uploads the streams and indices whose marks are set; clears the marks.
+    bool UpdateBufferObjects();
+    void SetMaterial(uint32_t new_material_index, std::shared_ptr<Material> new_material);
+    // Moves the positions in place; normals, tangents and marks stay.
+    void Transform(const glm::mat4& matrix);
 
     std::string name;
     int32_t index_stride = 0;
