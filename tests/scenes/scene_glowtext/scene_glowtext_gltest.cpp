@@ -269,22 +269,27 @@ TEST_F(GlowTextGlTest, TheTitleOverADarkBackgroundShowsTheMetalLineAboveTheGlowi
 }
 
 TEST_F(GlowTextGlTest, LineOneTakesTheMaterialsHueTimesItsOwnColour) {
-    UseSolidMaterial(255, 128, 0);
+    // Dark enough that no lit edge reaches the top of the range, where the hue would be cut.
+    UseSolidMaterial(80, 40, 0);
     Build();
     Set("textFade2", 0.0f);
     const Picture orange = Render(false);
     Set("textColH", 1.0f / 3.0f);
     Set("textColL", 0.5f);
     const Picture green_on_orange = Render(false);
-    const Ink ink = FindInk(orange, 0, kH);
+    // The material as decoded (the JPEG moves the colour a little).
+    const std::vector<uint8_t>& metal = _scene->_material_texture.imageData;
+    ASSERT_GE(metal.size(), 3u);
+    const float green_per_red = static_cast<float>(metal[1]) / static_cast<float>(metal[0]);
+    const Ink ink = FindInk(orange, 0, kH, 16);
     ASSERT_FALSE(ink.Empty());
     int checked = 0;
     for (int y = ink.bottom; y <= ink.top; ++y) {
         for (int x = ink.left; x <= ink.right; ++x) {
             const glm::u8vec4& p = orange.At(x, y);
-            if (p.r < 60 || p.r == 255) continue;
+            if (p.r < 24) continue;
             ++checked;
-            EXPECT_NEAR(static_cast<float>(p.g) / static_cast<float>(p.r), 0.5f, 0.06f) << x << "," << y;
+            EXPECT_NEAR(static_cast<float>(p.g) / static_cast<float>(p.r), green_per_red, 0.04f) << x << "," << y;
             EXPECT_LE(p.b, 2) << x << "," << y;
             // Green light on orange metal leaves only the green half.
             const glm::u8vec4& q = green_on_orange.At(x, y);
