@@ -15,7 +15,7 @@ const float kGoldenAngle = 2.3999632;
 // The halo's reach at scale 1, as a fraction of the picture height.
 const float kReach = 0.045;
 // Brings the normalised halo up to the brightness of the picture it spreads.
-const float kGain = 2.2;
+const float kGain = 1.5;
 
 void main()
 {
