@@ -5,6 +5,7 @@
 
 #include "quellsystem/quellsystem.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/clock.h"
 #include "util/log/log.h"
@@ -13,7 +14,9 @@ namespace {
 
 // The scene classes the engine has. A class joins every list that names it by its line here.
 const std::map<std::string, SceneFactory>& scene_factories() {
-    static const std::map<std::string, SceneFactory> factories = {};
+    static const std::map<std::string, SceneFactory> factories = {
+        {"GlowText", &make_scene<GlowText>},
+    };
     return factories;
 }
 
