@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "objects3d/primitive.h"
 #include "util/exit/exit.h"
 
 void Mesh::AddPrimitive(uint32_t primitive_index, std::shared_ptr<Primitive> primitive) {
@@ -15,9 +14,4 @@ void Mesh::AddPrimitive(uint32_t primitive_index, std::shared_ptr<Primitive> pri
     }
     primitive_indices.push_back(primitive_index);
     primitives.push_back(std::move(primitive));
-}
-
-void Mesh::Draw(RenderContext& context, RenderContextDrawMode mode, const std::vector<glm::mat4>& instance_matrices,
-                const Camera& camera, const std::vector<float>& morph_weights) {
-    for (auto& primitive : primitives) primitive->Draw(context, mode, instance_matrices, camera, morph_weights);
 }

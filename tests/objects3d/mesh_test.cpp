@@ -7,6 +7,9 @@
 #include <string>
 
 #include "objects3d/primitive.h"
+#include "objects3d/render_context.h"
+#include "quellsystem/quellsystem.h"
+#include "util/camera/camera.h"
 #include "support/fatal_pattern.h"
 #include "support/message_box_recorder.h"
 
@@ -67,6 +70,36 @@ TEST(MeshDeathTest, AnIndexOrAPrimitiveAlreadyInTheMeshEndsTheRun) {
             },
             ::testing::ExitedWithCode(1), ContainsRegex(FatalMessageRegex(kSource, c.message)));
     }
+}
+
+// Both checks come before any drawing, so no GL context is needed to see them.
+TEST(MeshDrawDeathTest, ListsOfUnequalLengthEndTheRunEvenWhenDisabled) {
+    Mesh mesh;
+    mesh.enabled = false;
+    mesh.primitive_indices.push_back(0);
+    CreateRunSettings(9, 0);
+    RenderContext context;
+    const Camera camera;
+    EXPECT_EXIT(
+        {
+            RedirectStdoutToStderr();
+            ReportMessageBoxesOnStderr();
+            mesh.Draw(context, RenderContextDrawMode::Normal, {}, camera, {});
+        },
+        ::testing::ExitedWithCode(1),
+        ContainsRegex(FatalMessageRegex("src/objects3d/mesh_draw.cpp", "Primitive indexes size doesn't match primitives size")));
+}
+
+TEST(MeshDrawTest, DisabledMeshDrawsNothing) {
+    Mesh mesh;
+    mesh.enabled = false;
+    // A primitive without material would end the run if it were drawn.
+    mesh.AddPrimitive(0, std::make_shared<Primitive>());
+    CreateRunSettings(9, 0);
+    RenderContext context;
+    const Camera camera;
+    mesh.Draw(context, RenderContextDrawMode::Normal, {}, camera, {});
+    SUCCEED();
 }
 
 }  // namespace
