@@ -10,6 +10,7 @@
 #include "objects3d/render_context.h"
 #include "quellsystem/quellsystem.h"
 #include "util/camera/camera.h"
+#include "objects3d/shader_pieces_workdir.h"
 #include "support/fatal_pattern.h"
 #include "support/message_box_recorder.h"
 
@@ -78,6 +79,7 @@ TEST(MeshDrawDeathTest, ListsOfUnequalLengthEndTheRunEvenWhenDisabled) {
     mesh.enabled = false;
     mesh.primitive_indices.push_back(0);
     CreateRunSettings(9, 0);
+    const ShaderPiecesWorkDir pieces;
     RenderContext context;
     const Camera camera;
     EXPECT_EXIT(
@@ -96,6 +98,7 @@ TEST(MeshDrawTest, DisabledMeshDrawsNothing) {
     // A primitive without material would end the run if it were drawn.
     mesh.AddPrimitive(0, std::make_shared<Primitive>());
     CreateRunSettings(9, 0);
+    const ShaderPiecesWorkDir pieces;
     RenderContext context;
     const Camera camera;
     mesh.Draw(context, RenderContextDrawMode::Normal, {}, camera, {});
