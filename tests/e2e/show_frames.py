@@ -1,0 +1,63 @@
+"""Pictures of "Go Live" at ten beats across the show, drawn by the capture tool in the working
+folder and kept as PNG artifacts: none may be blank, and no two in a row may be the same.
+
+  show_frames.py ZORVANE_CAPTURE WORKING_FOLDER ARTIFACT_FOLDER
+
+Exits 77 (skipped) while the working folder has no track files: the timeline is compiled once the
+build has the production's list of registered tracks.
+"""
+import os
+import subprocess
+import sys
+
+import numpy
+from PIL import Image
+
+SKIPPED = 77
+# One moment of every part of the show: the title over the stage, the fleet's arrival, the cube
+# block in the build-up, the first drop's fire, the kaleidoscope on its crash, the core in the
+# break, the greetings, the block gathering again, the blue saucer's volleys, the closing title.
+BEATS = ("18", "46", "84", "100.5", "130", "180", "205", "238", "301", "368")
+SIZE = "640x360"
+# A picture is blank when it is one flat colour, or so dark that nothing shows.
+MIN_SPREAD = 6.0
+MIN_MEAN = 4.0
+# Mean difference per channel (0 to 255) that two pictures must at least have.
+MIN_CHANGE = 2.0
+
+
+def main():
+    capture, folder, artifacts = sys.argv[1], sys.argv[2], sys.argv[3]
+    if not os.path.exists(os.path.join(folder, "data/sync_tracker/_ActiveScene1st.track")):
+        print("skipped: %s has no track files yet" % folder)
+        sys.exit(SKIPPED)
+    out = os.path.join(artifacts, "show-frames")
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        os.remove(os.path.join(out, name))
+    run = subprocess.run([capture, "--size", SIZE, "--samples", "4", "--lead-in", "0.5", "--out", out, *BEATS],
+                         cwd=folder, capture_output=True, text=True, timeout=900)
+    if run.returncode != 0:
+        raise AssertionError("the capture tool failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
+
+    files = sorted(os.listdir(out))
+    if len(files) != len(BEATS):
+        raise AssertionError("expected %d pictures, found %r" % (len(BEATS), files))
+    pictures = [numpy.asarray(Image.open(os.path.join(out, name)).convert("RGB"), dtype=numpy.float64)
+                for name in files]
+    faults = []
+    for name, picture in zip(files, pictures):
+        spread, mean = picture.std(), picture.mean()
+        print("%s: mean %.1f, spread %.1f" % (name, mean, spread))
+        if spread < MIN_SPREAD or mean < MIN_MEAN:
+            faults.append("%s is blank (mean %.1f, spread %.1f)" % (name, mean, spread))
+    for (a, first), (b, second) in zip(zip(files, pictures), zip(files[1:], pictures[1:])):
+        change = numpy.abs(first - second).mean()
+        if change < MIN_CHANGE:
+            faults.append("%s and %s are the same picture (mean difference %.2f)" % (a, b, change))
+    if faults:
+        raise AssertionError("\n".join(faults))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,12 @@
+# The shipped production as a whole, in its working folder: the real program played under Xvfb and
+# ended with Escape, and pictures of the show at chosen beats drawn by the capture tool. Both skip
+# (code 77) while the folder lacks the packed file or the track files.
+set(ZORVANE_SHOW_FOLDER ${ZORVANE_PRODUCTIONS_DIR}/p9-go-live)
+add_test(NAME e2e.show.plays_and_escapes
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_e2e.py $<TARGET_FILE:zorvane> ${ZORVANE_SHOW_FOLDER})
+set_tests_properties(e2e.show.plays_and_escapes PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+
+add_test(NAME show.frames_at_chosen_beats
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_frames.py $<TARGET_FILE:zorvane_capture>
+          ${ZORVANE_SHOW_FOLDER} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(show.frames_at_chosen_beats PROPERTIES LABELS gl TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)

@@ -1,0 +1,180 @@
+// Draws the production of the working folder (the current folder) at chosen moments, with the
+// music's clock set rather than played:
+//
+//   zorvane_capture [options] --out DIR BEAT...     one PNG per beat, DIR/NN-beat-B.png
+//   zorvane_capture [options] --timing FROM TO STEP frame times of a run through the show
+//
+// Options: --packed (read data.qmk; otherwise the loose files under data/), --size WxH (1280x720),
+// --samples N (16, the setup dialog's default), --lead-in BEATS (1: the frames of that much play,
+// at 30 per second, are drawn before each chosen beat, so that feedback effects and launched shots
+// stand as they would in play). Timing draws every STEP beats from FROM to below TO, presenting each
+// frame, and reports the start-up stages and the frame times.
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "show_session.h"
+#include "system/os_linux/message_box.h"
+
+namespace {
+
+constexpr double kFramesPerSecond = 30.0;
+
+struct Arguments {
+    ShowOptions show;
+    double lead_in = 1.0;
+    std::string out;
+    std::vector<double> beats;
+    bool timing = false;
+    double from = 0.0;
+    double to = 0.0;
+    double step = 0.0;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+    std::cerr << "zorvane_capture: " << problem << "\n"
+              << "usage: zorvane_capture [--packed] [--size WxH] [--samples N] [--lead-in BEATS] --out DIR BEAT...\n"
+              << "       zorvane_capture [--packed] [--size WxH] [--samples N] --timing FROM TO STEP\n";
+    std::exit(2);
+}
+
+double Number(const std::string& text) {
+    size_t used = 0;
+    double value = 0.0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        Usage("'" + text + "' is not a number");
+    }
+    if (used != text.size() || !std::isfinite(value)) Usage("'" + text + "' is not a number");
+    return value;
+}
+
+Arguments Parse(int argc, char** argv) {
+    Arguments args;
+    const auto next = [&](int& i) -> std::string {
+        if (i + 1 >= argc) Usage(std::string(argv[i]) + " needs a value");
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--packed") {
+            args.show.data_file_mode = 1;
+        } else if (arg == "--size") {
+            const std::string size = next(i);
+            if (std::sscanf(size.c_str(), "%dx%d", &args.show.width, &args.show.height) != 2 ||
+                args.show.width < 17 || args.show.height < 17) {
+                Usage("--size reads WxH, both sides above 16");
+            }
+        } else if (arg == "--samples") {
+            args.show.samples = static_cast<int32_t>(Number(next(i)));
+        } else if (arg == "--lead-in") {
+            args.lead_in = std::max(Number(next(i)), 0.0);
+        } else if (arg == "--out") {
+            args.out = next(i);
+        } else if (arg == "--timing") {
+            args.timing = true;
+            args.from = Number(next(i));
+            args.to = Number(next(i));
+            args.step = Number(next(i));
+            if (args.step <= 0.0) Usage("--timing needs a positive step");
+        } else if (!arg.empty() && arg[0] == '-' && (arg.size() < 2 || !std::isdigit(static_cast<unsigned char>(arg[1])))) {
+            Usage("unknown option " + arg);
+        } else {
+            args.beats.push_back(Number(arg));
+        }
+    }
+    if (!args.timing && (args.out.empty() || args.beats.empty())) Usage("give --out DIR and at least one beat");
+    args.show.swap = args.timing;
+    return args;
+}
+
+std::string FileName(size_t index, double beat) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%02zu-beat-%g.png", index + 1, beat);
+    return name;
+}
+
+int Capture(const Arguments& args) {
+    std::filesystem::create_directories(args.out);
+    ShowSession show(args.show);
+    // The lead-in runs at the frame rate of play.
+    const double frame_beats = show.BeatsPerSecond() / kFramesPerSecond;
+    const int frames = static_cast<int>(std::floor(args.lead_in / frame_beats));
+    for (size_t i = 0; i < args.beats.size(); ++i) {
+        const double beat = args.beats[i];
+        for (int f = frames; f > 0; --f) {
+            const double earlier = beat - f * frame_beats;
+            if (earlier >= 0.0) show.DrawAt(earlier);
+        }
+        show.DrawAt(beat);
+        const Picture picture = show.ReadPicture();
+        const std::string path = (std::filesystem::path(args.out) / FileName(i, beat)).string();
+        stbi_write_png_compression_level = 9;
+        if (stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3) == 0) {
+            std::cerr << "zorvane_capture: cannot write " << path << "\n";
+            return 1;
+        }
+        std::cout << "beat " << beat << ": " << path << "\n";
+    }
+    return 0;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const size_t index = static_cast<size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)));
+    return values[index];
+}
+
+int Timing(const Arguments& args) {
+    ShowSession show(args.show);
+    const StartupTimes& startup = show.Startup();
+    std::vector<double> times;
+    double worst_beat = args.from;
+    for (double beat = args.from; beat < args.to; beat += args.step) {
+        const auto start = std::chrono::steady_clock::now();
+        show.DrawAt(beat);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (times.empty() || ms > *std::max_element(times.begin(), times.end())) worst_beat = beat;
+        times.push_back(ms);
+    }
+    std::printf("size %dx%d, %d samples\n", args.show.width, args.show.height, args.show.samples);
+    std::printf("start-up: window and context %.0f ms, loading %.0f ms, loading hold %.0f ms, first frame %.0f ms; "
+                "to the first show frame %.0f ms\n",
+                startup.window_ms, startup.load_ms, startup.hold_ms, startup.first_frame_ms,
+                startup.window_ms + startup.load_ms + startup.hold_ms + startup.first_frame_ms);
+    if (times.empty()) return 0;
+    std::printf("frames %zu (beats %g to %g every %g): median %.1f ms, 95th percentile %.1f ms, worst %.1f ms "
+                "(beat %g)\n",
+                times.size(), args.from, args.to, args.step, Percentile(times, 0.5), Percentile(times, 0.95),
+                *std::max_element(times.begin(), times.end()), worst_beat);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Arguments args = Parse(argc, argv);
+    // No one is there to click a box: its text goes to standard error, answered with OK.
+    os::SetMessageBoxHandler([](const os::MessageBoxRequest& box) {
+        std::cerr << box.caption << ": " << box.text << "\n";
+        return os::IDOK;
+    });
+    try {
+        return args.timing ? Timing(args) : Capture(args);
+    } catch (const std::exception& error) {
+        std::cerr << "zorvane_capture: " << error.what() << "\n";
+        return 1;
+    }
+}

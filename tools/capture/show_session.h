@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Scenes;
+
+struct ShowOptions {
+    int32_t production = 9;
+    int32_t data_file_mode = 0;
+    int width = 1280;
+    int height = 720;
+    int32_t samples = 16;
+    // Off, a drawn frame stays in the back buffer to be read; on, every frame is presented as in play.
+    bool swap = false;
+};
+
+// Milliseconds of each start-up stage, in the order the program runs them.
+struct StartupTimes {
+    double window_ms = 0.0;
+    double load_ms = 0.0;
+    double hold_ms = 0.0;
+    double first_frame_ms = 0.0;
+};
+
+// A picture of the show: RGB bytes, rows top first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The production of the working folder (the current one) started the way the program starts it,
+// with its music paused afterwards, so that the show can be drawn at any moment on demand.
+class ShowSession {
+public:
+    explicit ShowSession(const ShowOptions& options);
+    ~ShowSession();
+    ShowSession(const ShowSession&) = delete;
+    ShowSession& operator=(const ShowSession&) = delete;
+
+    // One frame of the show at the beat, finished by the driver.
+    void DrawAt(double beat);
+    // The picture of the last frame: the letterboxed picture area of the window.
+    Picture ReadPicture() const;
+    double BeatsPerSecond() const;
+    const StartupTimes& Startup() const { return _startup; }
+
+private:
+    double SecondsAt(double beat) const;
+
+    StartupTimes _startup;
+    std::unique_ptr<Scenes> _scenes;
+};
