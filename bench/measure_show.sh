@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Times "Go Live" as the shipped program plays it: start-up to the first show frame, then a run
-# through the whole show (a frame every quarter beat, each presented and finished), reporting the
+# through the whole show (a frame every STEP beats, each presented and finished), reporting the
 # median and worst frame time. Software OpenGL (llvmpipe) with 8 threads under Xvfb unless the
 # environment says otherwise.
 #
-#   bench/measure_show.sh [BUILD_DIR] [SIZE] [SAMPLES]      defaults: build/test 1280x720 16
+#   bench/measure_show.sh [BUILD_DIR] [SIZE] [SAMPLES] [STEP]   defaults: build/test 1280x720 16 2
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$ROOT/build/test}"
 size="${2:-1280x720}"
 samples="${3:-16}"
+step="${4:-2}"
 folder="${ZORVANE_SHOW_FOLDER:-$ROOT/build/productions/p9-go-live}"
 capture="$(cd "$build" && pwd)/tools/capture/zorvane_capture"
 
@@ -22,7 +23,7 @@ export GALLIUM_DRIVER="${GALLIUM_DRIVER:-llvmpipe}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-8}"
 echo "measure_show: $folder, ${packed[*]:-loose files}, LP_NUM_THREADS=$LP_NUM_THREADS"
 cd "$folder"
-run=("$capture" "${packed[@]}" --size "$size" --samples "$samples" --timing 0 388 0.25)
+run=("$capture" "${packed[@]}" --size "$size" --samples "$samples" --timing 0 388 "$step")
 if [[ -n "${DISPLAY:-}" ]]; then
   "${run[@]}"
 else

@@ -14,10 +14,12 @@ import numpy
 from PIL import Image
 
 SKIPPED = 77
-# One moment of every part of the show: the title over the stage, the fleet's arrival, the cube
-# block in the build-up, the first drop's fire, the kaleidoscope on its crash, the core in the
-# break, the greetings, the block gathering again, the blue saucer's volleys, the closing title.
-BEATS = ("18", "46", "84", "100.5", "130", "180", "205", "238", "301", "368")
+# One moment of every part of the show: the title over the stage, the red fleet flying in, the
+# top of the build-up (the block glowing with the claps, shaking and streaking), the block's burst
+# under the first drop's fire, the kaleidoscope on its crash, the second title over the core in
+# the break, a greeting, the block gathering again, the blue saucer's volleys in the second drop,
+# the closing title.
+BEATS = ("26", "54", "95", "104", "130", "190", "215", "232", "318", "380")
 SIZE = "640x360"
 # A picture is blank when it is one flat colour, or so dark that nothing shows.
 MIN_SPREAD = 6.0
