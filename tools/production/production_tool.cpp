@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/show_loading.h"
 #include "quellsystem/quellsystem.h"
@@ -101,11 +102,12 @@ void ReportBoxesOnStderr() {
     });
 }
 
-void WriteTrackNames(Music& music, const std::string& path) {
+// Written last, once the run has ended cleanly, so that a failed run leaves no list behind.
+void WriteTrackNames(const std::vector<std::string>& names, const std::filesystem::path& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const SyncValue& value : music._sync_values) out << value.name << '\n';
+    for (const std::string& name : names) out << name << '\n';
     out.close();
-    if (!out) ExitMsgFmt(__FILE__, __LINE__, "Failed to write the track names to {}", path);
+    if (!out) ExitMsgFmt(__FILE__, __LINE__, "Failed to write the track names to {}", path.string());
 }
 
 void Run(const Options& options) {
@@ -131,18 +133,24 @@ void Run(const Options& options) {
     InitGlew();
     CheckGLExtensions();
 
+    // Both paths are taken before the run leaves the working folder.
+    const std::filesystem::path out = std::filesystem::absolute(options.out);
+    const std::filesystem::path save_dir = std::filesystem::absolute(options.save_dir);
+    std::vector<std::string> names;
+
     auto scenes = LoadShow(settings);
     if (options.command == Command::Pack) {
         DataFile::Write("data.qmk");
     } else {
-        WriteTrackNames(scenes->GetMusic(), options.out);
+        for (const SyncValue& value : scenes->GetMusic()._sync_values) names.push_back(value.name);
         // The client saves every track when the music clock goes: there, not in the working folder.
-        std::filesystem::create_directories(options.save_dir);
-        std::filesystem::current_path(options.save_dir);
+        std::filesystem::create_directories(save_dir);
+        std::filesystem::current_path(save_dir);
     }
     loading_texture.reset();
     scenes.reset();
     os::wglDeleteContext(settings.hglrc);
+    if (options.command == Command::TrackNames) WriteTrackNames(names, out);
 }
 
 }  // namespace
