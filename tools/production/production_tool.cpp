@@ -110,6 +110,12 @@ void WriteTrackNames(const std::vector<std::string>& names, const std::filesyste
     if (!out) ExitMsgFmt(__FILE__, __LINE__, "Failed to write the track names to {}", path.string());
 }
 
+void TakeDown(std::unique_ptr<Scenes> scenes) {
+    loading_texture.reset();
+    scenes.reset();
+    os::wglDeleteContext(GetRunSettings().hglrc);
+}
+
 void Run(const Options& options) {
     const int32_t mode = options.command == Command::Pack ? DataFileModeWrite : DataFileModePlain;
     CreateRunSettings(options.production, mode);
@@ -133,24 +139,20 @@ void Run(const Options& options) {
     InitGlew();
     CheckGLExtensions();
 
-    // Both paths are taken before the run leaves the working folder.
-    const std::filesystem::path out = std::filesystem::absolute(options.out);
-    const std::filesystem::path save_dir = std::filesystem::absolute(options.save_dir);
-    std::vector<std::string> names;
-
     auto scenes = LoadShow(settings);
     if (options.command == Command::Pack) {
         DataFile::Write("data.qmk");
-    } else {
-        for (const SyncValue& value : scenes->GetMusic()._sync_values) names.push_back(value.name);
-        // The client saves every track when the music clock goes: there, not in the working folder.
-        std::filesystem::create_directories(save_dir);
-        std::filesystem::current_path(save_dir);
+        TakeDown(std::move(scenes));
+        return;
     }
-    loading_texture.reset();
-    scenes.reset();
-    os::wglDeleteContext(settings.hglrc);
-    if (options.command == Command::TrackNames) WriteTrackNames(names, out);
+    std::vector<std::string> names;
+    for (const SyncValue& value : scenes->GetMusic()._sync_values) names.push_back(value.name);
+    const std::filesystem::path out = std::filesystem::absolute(options.out);
+    // The client saves every track when the music clock goes: there, not in the working folder.
+    std::filesystem::create_directories(options.save_dir);
+    std::filesystem::current_path(options.save_dir);
+    TakeDown(std::move(scenes));
+    WriteTrackNames(names, out);
 }
 
 }  // namespace
