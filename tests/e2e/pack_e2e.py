@@ -5,7 +5,8 @@
 The tool runs in a copy of the folder (data-file write mode, no dialog, a hidden window) and
 must write data.qmk with every file the start-up read, byte for byte, the track files among them.
 zorvane (built for the packed file) then runs in a folder that holds nothing but that data.qmk:
-its loading picture and its frames show, Escape ends it with exit code 0 and no error line.
+its frames show the grey that the production's timeline sets through the fade pass, and Escape
+ends it with exit code 0 and no error line.
 """
 import os
 import shutil
@@ -13,12 +14,15 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 TITLE = "Go Live"
+# The fade pass's level in the test production's timeline, as the window's centre shows it.
+SHOW_GREY = 0.6
 HEADER = b"Quelmark Data File"
 
 
@@ -69,6 +73,17 @@ def check_entries(entries, folder):
         expect(needed in names, "%s is not packed" % needed)
 
 
+def wait_for_grey(display, window, timeout=90.0):
+    deadline = time.monotonic() + timeout
+    level = None
+    while time.monotonic() < deadline:
+        level = harness.centre_brightness(display, window)
+        if level is not None and abs(level - SHOW_GREY) < 0.05:
+            return
+        time.sleep(0.2)
+    raise AssertionError("the show's grey never came; the centre's level was %r" % level)
+
+
 def play(display, zorvane, datafile):
     folder = tempfile.mkdtemp(prefix="zorvane-e2e-play-")
     try:
@@ -78,7 +93,7 @@ def play(display, zorvane, datafile):
         try:
             harness.answer_setup_dialog(display, TITLE)
             window = harness.find_window(display, TITLE)
-            harness.wait_until_show_runs(display, window)
+            wait_for_grey(display, window)
             harness.press(display, window, "Escape")
             out, _ = proc.communicate(timeout=60)
         except BaseException:
