@@ -15,9 +15,6 @@ namespace {
 
 // Each wait is short so that the thread sees the stop flag soon.
 constexpr int kPollMs = 50;
-// A client that does not greet within this long is dropped.
-constexpr int kGreetingWaitMs = 10000;
-constexpr size_t kGreetingSize = 19;
 const std::string kReply = "hello, demo!";
 
 bool Readable(int fd, int timeout_ms) {
@@ -54,8 +51,11 @@ void StandInEditor::Serve() {
         if (!Readable(_listen_fd, kPollMs)) continue;
         const int client = accept4(_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        Greet(client);
-        // Everything the client sends is dropped until it hangs up or the editor stops.
+        // The reply waits in the client's buffer for its greeting's answer, so no slow turn of
+        // this thread can keep the client past its receive time-out.
+        send(client, kReply.data(), kReply.size(), MSG_NOSIGNAL);
+        // The greeting, the track requests and the row reports are dropped until the client
+        // hangs up or the editor stops.
         char buffer[4096];
         while (!_stop) {
             if (!Readable(client, kPollMs)) continue;
@@ -63,16 +63,4 @@ void StandInEditor::Serve() {
         }
         close(client);
     }
-}
-
-void StandInEditor::Greet(int client) {
-    size_t received = 0;
-    char greeting[kGreetingSize];
-    for (int waited = 0; received < kGreetingSize && waited < kGreetingWaitMs && !_stop; waited += kPollMs) {
-        if (!Readable(client, kPollMs)) continue;
-        const ssize_t got = recv(client, greeting + received, kGreetingSize - received, 0);
-        if (got <= 0) return;
-        received += static_cast<size_t>(got);
-    }
-    if (received == kGreetingSize) send(client, kReply.data(), kReply.size(), MSG_NOSIGNAL);
 }

@@ -5,8 +5,8 @@
 #include <thread>
 
 // A sync-tracker editor that only lets a client in: it listens on 127.0.0.1 at a free port,
-// answers each client's greeting and swallows its track requests and row reports, sending no keys
-// and no commands. A client of it registers its tracks as against a real editor with nothing set.
+// answers each client's greeting and swallows its requests and row reports, sending no keys and
+// no commands. A client of it registers its tracks as against a real editor with nothing set.
 class StandInEditor {
 public:
     // Throws std::runtime_error when it cannot listen.
@@ -19,7 +19,6 @@ public:
 
 private:
     void Serve();
-    void Greet(int client);
 
     int _listen_fd = -1;
     uint16_t _port = 0;
