@@ -71,14 +71,24 @@ protected:
     // The kick, the clap and the open hat of the first note track.
     static constexpr uint8_t kKeys[3] = {36, 39, 46};
 
+    // The 3D containers' shared programs, tables and environments take seconds to make on a
+    // software renderer; one container held for the whole suite keeps them for every test.
+    static void SetUpTestSuite() {
+        GlTest::SetUpTestSuite();
+        _suite_dir = std::make_unique<ScopedWorkDir>();
+        LinkData(*_suite_dir);
+        ScopedLooseAssets loose;
+        _shared_holder = std::make_unique<Objects3D>();
+    }
+    static void TearDownTestSuite() {
+        _shared_holder.reset();
+        _suite_dir.reset();
+    }
+
     void SetUp() override {
         GlTest::SetUp();
         CreateRunSettings(0, 0);
-        for (const char* folder : {"data/objects3d", "data/effects/skybox", "data/effects/firesl", "data/util",
-                                   "data/models"}) {
-            Link(ZORVANE_SOURCE_DIR, folder);
-            Link(ZORVANE_GENERATED_ROOT, folder);
-        }
+        LinkData(_dir);
         for (const GlowBlobsTrack& track : glowblobs_tracks()) {
             const std::vector<char> bytes = EncodeTrackFile({});
             _dir.Write(TrackFilePath("data/sync_tracker/", track.name), std::string(bytes.begin(), bytes.end()));
@@ -175,14 +185,24 @@ protected:
     std::unique_ptr<Music> _music;
     std::unique_ptr<GlowBlobs> _scene;
     std::unique_ptr<FBO> _target;
+    static inline std::unique_ptr<ScopedWorkDir> _suite_dir;
+    static inline std::unique_ptr<Objects3D> _shared_holder;
 
 private:
-    void Link(const std::filesystem::path& root, const std::string& folder) {
+    // The shaders, models, sky and flames of the repository and the generated content.
+    static void LinkData(const ScopedWorkDir& dir) {
+        for (const char* folder : {"data/objects3d", "data/effects/skybox", "data/effects/firesl", "data/util",
+                                   "data/models"}) {
+            Link(dir, ZORVANE_SOURCE_DIR, folder);
+            Link(dir, ZORVANE_GENERATED_ROOT, folder);
+        }
+    }
+    static void Link(const ScopedWorkDir& dir, const std::filesystem::path& root, const std::string& folder) {
         const std::filesystem::path from = root / folder;
         if (!std::filesystem::exists(from)) return;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
             if (!entry.is_regular_file()) continue;
-            const std::filesystem::path target = _dir.Path() / folder / entry.path().lexically_relative(from);
+            const std::filesystem::path target = dir.Path() / folder / entry.path().lexically_relative(from);
             if (std::filesystem::exists(target)) continue;
             std::filesystem::create_directories(target.parent_path());
             std::filesystem::create_symlink(entry.path(), target);

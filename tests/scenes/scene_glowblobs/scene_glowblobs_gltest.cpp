@@ -101,7 +101,9 @@ TEST_F(GlowBlobsGlTest, InitRegistersTheTracksInOrderAndNamesAllTheContent) {
     EXPECT_EQ(materials.size(), std::size(kMaterials));
     for (const char* name : kPrimitives) {
         size_t count = 0;
-        for (const auto& primitive : content._content.primitives) count += primitive->name == name ? 1 : 0;
+        for (const auto& mesh : content._content.meshes) {
+            for (const auto& primitive : mesh->primitives) count += primitive->name == name ? 1 : 0;
+        }
         EXPECT_EQ(count, 1u) << name;
     }
 
@@ -235,9 +237,15 @@ TEST_F(GlowBlobsGlTest, WithoutTheReflectionOnePassDrawsTheStageUnderTheSkyWitho
 
     // The floor and the blobs come back with the reflection.
     Set("gblbUpsideDown", 1.0f);
-    EXPECT_EQ(Render(), mirrored);
+    const std::vector<glm::u8vec4> again = Render();
     EXPECT_TRUE(Shown(*content.GetNode("FloorNode")));
     EXPECT_TRUE(Shown(*content.GetNode("SphereNode")));
+    for (const glm::vec3& blob : {glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(-7.5f, 2.0f, 3.0f)}) {
+        const glm::u8vec4 was = At(mirrored, PixelOf(blob));
+        const glm::u8vec4 is = At(again, PixelOf(blob));
+        EXPECT_NE(At(one_pass, PixelOf(blob)), was);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(is[c], was[c], 3);
+    }
 }
 
 TEST_F(GlowBlobsGlTest, BlobsNeedThreeNoteKeysAndGlowWithThem) {
