@@ -66,7 +66,7 @@ bool Shown(const SceneNode& node) {
     return node.visible && node.meshes_enabled;
 }
 
-TEST_F(GlowBlobsGlTest, InitRegistersTheTracksInOrderAndNamesAllTheContent) {
+TEST_F(GlowBlobsGlTest, InitRegistersTheTracksInOrderAndNamesAllTheContentRenamingEachWrappedLoad) {
     Build();
     const Objects3D& content = _scene->_objects3d;
 
@@ -122,11 +122,8 @@ TEST_F(GlowBlobsGlTest, InitRegistersTheTracksInOrderAndNamesAllTheContent) {
     EXPECT_EQ(content._content.lights.size(), 1u);
     // The sky box encloses the whole 15000-wide floor.
     EXPECT_GT(content._skybox->_size, 5.0f * 15000.0f);
-}
 
-TEST_F(GlowBlobsGlTest, EachWrappedLoadIsRenamedAtOnceSoTheNextLoadOfTheFileFindsItsNamesFree) {
-    Build();
-    const Objects3D& content = _scene->_objects3d;
+    // Each wrapped load was renamed at once, so the next load of the same file found its names free.
     for (const char* file_name : {"scene", "cube_flat", "cube_flat-Cube"}) {
         EXPECT_EQ(FindNode(content, file_name), nullptr) << file_name;
     }
@@ -248,7 +245,7 @@ TEST_F(GlowBlobsGlTest, WithoutTheReflectionOnePassDrawsTheStageUnderTheSkyWitho
     }
 }
 
-TEST_F(GlowBlobsGlTest, BlobsNeedThreeNoteKeysAndGlowWithThem) {
+TEST_F(GlowBlobsGlTest, BlobsGlowWithTheFirstThreeNoteKeysAndNeedAllThree) {
     Build({{{5.0, 6.0}}, {{5.5, 6.0}}, {}});
     AtBeat(5.75);
     Render();
@@ -256,10 +253,9 @@ TEST_F(GlowBlobsGlTest, BlobsNeedThreeNoteKeysAndGlowWithThem) {
     EXPECT_EQ(blobs.instance_emission_colors,
               (std::vector<glm::vec3>{{0.2f, 0.6f, 1.0f}, {0.2f, 1.0f, 0.2f}, {0.0f, 0.0f, 0.0f}}));
     EXPECT_EQ(blobs.instance_base_colors.size(), 3u);
-}
 
-TEST_F(GlowBlobsGlTest, ANoteTrackWithTwoKeysEndsTheFirstFrameWithAnOutOfRangeError) {
-    Build({{}, {}});
+    // With two keys the first frame ends with an out-of-range error.
+    _music->_note_data->_tracks[0]._keys.pop_back();
     EXPECT_THROW(_scene->Draw(), std::out_of_range);
 }
 

@@ -125,7 +125,7 @@ TEST_F(GlowBlobsPicturesGlTest, TheStageAtBeatsZeroNinetySevenAndThreeHundred) {
     EXPECT_GT(CountBright(second_drop, image - glm::ivec2(12, 6), image + glm::ivec2(12, 6), 40), 10);
 }
 
-TEST_F(GlowBlobsPicturesGlTest, TheCubeFormationWholeAndBursting) {
+TEST_F(GlowBlobsPicturesGlTest, TheCubeFormationWholeAndBurstingThenAGreetingOnStage) {
     BuildStage();
     Look(glm::vec3(-13.0f, 8.0f, 21.0f), glm::vec3(0.0f, 0.5f, 0.0f));
     Set("cubeEnabled", 1.0f);
@@ -145,10 +145,9 @@ TEST_F(GlowBlobsPicturesGlTest, TheCubeFormationWholeAndBursting) {
     Set("cubeExplodeMain", 0.45f);
     const std::vector<glm::u8vec4> burst = Shoot("scene_glowblobs_formation_burst");
     EXPECT_NE(burst, whole);
-}
 
-TEST_F(GlowBlobsPicturesGlTest, AGreetingOnStage) {
-    BuildStage();
+    // A greeting in front of the sky, without floor and formation.
+    Set("cubeEnabled", 0.0f);
     Set("gblbUpsideDown", 0.0f);
     Set("gblbRedsEnabled", 0.0f);
     Look(glm::vec3(0.0f, 4.0f, 78.0f), glm::vec3(0.0f, -1.0f, 0.0f));
@@ -159,6 +158,9 @@ TEST_F(GlowBlobsPicturesGlTest, AGreetingOnStage) {
     Set("grtzRoughness", 0.4f);
     AtBeat(120.0);
     const std::vector<glm::u8vec4> greeting = Shoot("scene_glowblobs_greeting");
+    // Five bordered slabs of one layer stand on stage, from greeting 2 on.
+    const size_t slab = static_cast<size_t>((_scene->_max_greet_width + 2) * 9);
+    EXPECT_EQ(_scene->_objects3d.GetNode("GreetzCube")->transforms.size(), 5 * slab);
     Set("grtzEnabled", 0.0f);
     const std::vector<glm::u8vec4> without = Render();
     // The current greeting's letters stand out white over the sky.
