@@ -1,10 +1,9 @@
 #include "main/win_main.h"
 
-#include <GL/glew.h>
-
 #include <exception>
 #include <memory>
 
+#include "main/show_loading.h"
 #include "main/startup_rules.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/scenes.h"
@@ -13,7 +12,6 @@
 #include "system/os_linux/gl_extension_check.h"
 #include "system/os_linux/last_error.h"
 #include "system/os_linux/setup_dialog.h"
-#include "system/os_linux/window.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
 #include "util/exit/exit.h"
@@ -29,22 +27,6 @@ bool RunSetupDialog(os::HINSTANCE instance) {
     if (result == -1) LogMsg("-1 returned, last error is {}", os::GetLastError());
     LogMsg("Bye!");
     return false;
-}
-
-void InitGlew() {
-    glewExperimental = GL_TRUE;
-    const GLenum error = glewInit();
-    if (error != GLEW_OK) {
-        ExitMsgFmt(__FILE__, __LINE__, "GLEW Error: {}", reinterpret_cast<const char*>(glewGetErrorString(error)));
-    }
-    LogVerbose("Using GLEW {}", reinterpret_cast<const char*>(glewGetString(GLEW_VERSION)));
-}
-
-void ClearBothBuffers() {
-    for (int i = 0; i < 2; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        os::SwapBuffers(GetRunSettings().hdc);
-    }
 }
 
 void RunShow(std::unique_ptr<Scenes>& scenes) {
@@ -76,30 +58,7 @@ int WinMain(os::HINSTANCE instance, os::HINSTANCE /*previous_instance*/, const c
         CheckGLExtensions();
         DropSyncClientInWriteMode(settings);
 
-        GLint max_vertex_attribs = 0;
-        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &max_vertex_attribs);
-        LogVerbose("OpenGL version: {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-        LogVerbose("Driver vendor: {}", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
-        LogVerbose("GL_MAX_VERTEX_ATTRIBS: {}", max_vertex_attribs);
-        LogVerbose("=== Initializing data ===");
-
-        datafile_mode = settings.data_file_mode;
-        loading_screen_width = settings.width;
-        loading_screen_height = settings.height;
-        loading_screen_aspect = static_cast<float>(settings.aspect_x) / static_cast<float>(settings.aspect_y);
-
-        ClearBothBuffers();
-        loading_texture.reset();
-        UpdateLoadingScreen(1.0f, false);
-        DataFile::Read("data.qmk");
-        if (!settings.loading_image.empty()) {
-            loading_texture = std::make_unique<Texture>(settings.loading_image, true, false, GL_LINEAR, GL_LINEAR);
-        } else {
-            loading_texture = std::make_unique<Texture>();
-        }
-        UpdateLoadingScreen(1.0f, false);
-
-        auto scenes = std::make_unique<Scenes>();
+        auto scenes = LoadShow(settings);
         DataFile::Write("data.qmk");
         LogVerbose("Starting scenes");
         scenes->WaitAndStartMusic();

@@ -10,6 +10,7 @@
 #include <glm/gtx/transform.hpp>
 #include <stdexcept>
 
+#include "objects3d/glb_chunks.h"
 #include "objects3d/gltf_accessor.h"
 #include "objects3d/gltf_file_access.h"
 #include "objects3d/gltf_image.h"
@@ -116,6 +117,10 @@ void GLTF_Loader::Parse(tinygltf::Model& model, const std::vector<char>& bytes, 
     std::string error;
     std::string warning;
     if (extension == ".glb") {
+        if (!glb_binary_chunk_fits(bytes)) {
+            LogVerbose("  [gltf] Error: the binary chunk runs past the end of the file");
+            ExitMsgFmt(__FILE__, __LINE__, "Failed to load GLB: {}", _file);
+        }
         const bool parsed =
             parser.LoadBinaryFromMemory(&model, &error, &warning, reinterpret_cast<const unsigned char*>(bytes.data()),
                                         static_cast<unsigned int>(bytes.size()), access.base_folder);

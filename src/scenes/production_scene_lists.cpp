@@ -5,6 +5,7 @@
 
 #include "quellsystem/quellsystem.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/clock.h"
@@ -15,6 +16,7 @@ namespace {
 // The scene classes the engine has. A class joins every list that names it by its line here.
 const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
+        {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
     };
     return factories;

@@ -161,6 +161,13 @@ const RefusalCase kRefusals[] = {
      "GLTF_Loader constructor failed (models/bad.obj):\nUnexpected GLTF file extension .obj", "models/bad.obj"},
     {"NotABinaryFile", nullptr, kLoader, "Failed to load GLB: models/bad.glb", "models/bad.glb",
      [](const GltfWriter&) { return std::string("glTF but not really"); }},
+    // The binary chunk declares 12 bytes where 4 follow: the buffer would be copied from past the end.
+    {"BinaryChunkPastTheEnd", nullptr, kLoader, "Failed to load GLB: models/bad.glb", "models/bad.glb",
+     [](const GltfWriter&) {
+         const std::string json = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":6}]})";
+         return std::string("glTF\x02\0\0\0\x58\0\0\0\x38\0\0\0JSON", 20) + json +
+                std::string("\x0C\0\0\0BIN\0\xFF\xFF\xFF\xFF", 12);
+     }},
     {"BrokenText", nullptr, kLoader, "Failed to load GLTF: models/bad.gltf\nErr: ", "models/bad.gltf",
      [](const GltfWriter&) { return std::string("{\"asset\": "); }, true},
     {"MissingExternalBuffer", nullptr, kLoader, "Failed to load GLTF: models/bad.gltf\nErr: File not found : gone.bin",

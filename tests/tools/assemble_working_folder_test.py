@@ -26,11 +26,13 @@ class AssembleWorkingFolder(unittest.TestCase):
             stream.write(data)
         return path
 
-    def assemble(self, entries, tracks=None):
+    def assemble(self, entries, tracks=None, keep_tracks=False):
         manifest = self.file("manifest.txt", "".join(f"{layer}\t{rel}\t{src}\n" for layer, rel, src in entries))
         command = [sys.executable, ASSEMBLER, "--dest", self.dest, "--manifest", manifest]
         if tracks:
             command += ["--tracks", tracks]
+        if keep_tracks:
+            command += ["--keep-tracks"]
         return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def read(self, relative):
@@ -81,6 +83,20 @@ class AssembleWorkingFolder(unittest.TestCase):
         self.assertIn("1 files, 0 copied, 1 removed", result.stdout)
         self.assertFalse(os.path.exists(os.path.join(self.dest, "data", "old")))
         self.assertEqual("packed", self.read("data.qmk"))
+
+    def test_the_assets_alone_keep_the_track_files_until_the_tracks_join(self):
+        shader = self.file("repo/data/a.frag", "a")
+        gone = self.file("repo/data/gone.txt", "gone")
+        old = self.file("old/data/sync_tracker/_old.track", "\0\0\0\0")
+        self.assertEqual(0, self.assemble([("shared", "data/a.frag", shader), ("shared", "data/gone.txt", gone)],
+                                          tracks=os.path.join(self.root, "old")).returncode)
+        result = self.assemble([("shared", "data/a.frag", shader)], keep_tracks=True)
+        self.assertIn("1 files, 0 copied, 1 removed", result.stdout)
+        self.assertEqual("\0\0\0\0", self.read("data/sync_tracker/_old.track"))
+        self.file("new/data/sync_tracker/_new.track", "\1\0\0\0")
+        result = self.assemble([("shared", "data/a.frag", shader)], tracks=os.path.join(self.root, "new"))
+        self.assertIn("2 files, 1 copied, 1 removed", result.stdout)
+        self.assertEqual(["_new.track"], os.listdir(os.path.join(self.dest, "data", "sync_tracker")))
 
     def test_only_changed_files_are_copied_again(self):
         one = self.file("repo/data/one.txt", "1")

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Assembles a production's working folder: DEST/data/ as the engine reads it.
 
-  assemble_working_folder.py --dest build/productions/<slug> --manifest FILE [--tracks ROOT]
+  assemble_working_folder.py --dest build/productions/<slug> --manifest FILE [--tracks ROOT | --keep-tracks]
 
 The manifest has one file a line, "<layer>\\t<data-relative path>\\t<source file>", with the layers
 "shared" (the repo's data/), "own" (the production's data/, which may replace a shared file) and
@@ -11,6 +11,8 @@ one path is a mistake, not a choice.
 
 Files already in place with the same size and time are left alone; files below DEST/data/ that no
 source names any more are removed. Nothing outside DEST/data/ is touched (the packed data file).
+--keep-tracks leaves the track files in place: the folder's assets are assembled first, so that
+the production can run there and name its tracks, and the compiled track files join afterwards.
 """
 import argparse
 import os
@@ -19,6 +21,7 @@ import sys
 
 REPLACEABLE = {"shared"}
 ORDER = ("shared", "own", "generated", "tracks")
+TRACK_FOLDER = "data/sync_tracker/"
 
 
 def read_manifest(path):
@@ -74,8 +77,9 @@ def same_file(source, target):
     return a.st_size == b.st_size and a.st_mtime_ns == b.st_mtime_ns
 
 
-def assemble(dest, chosen):
-    """Copies what changed and removes what went; returns (copied, removed) counts."""
+def assemble(dest, chosen, keep_tracks=False):
+    """Copies what changed and removes what went (track files stay with keep_tracks); returns
+    (copied, removed) counts."""
     copied = removed = 0
     for relative, source in sorted(chosen.items()):
         target = os.path.join(dest, relative)
@@ -88,7 +92,10 @@ def assemble(dest, chosen):
     for folder, subfolders, names in os.walk(data, topdown=False):
         for name in names:
             path = os.path.join(folder, name)
-            if os.path.relpath(path, dest).replace(os.sep, "/") not in chosen:
+            relative = os.path.relpath(path, dest).replace(os.sep, "/")
+            if keep_tracks and relative.startswith(TRACK_FOLDER):
+                continue
+            if relative not in chosen:
                 os.remove(path)
                 removed += 1
         if folder != data and not os.listdir(folder):
@@ -100,7 +107,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--dest", required=True, help="the working folder")
     parser.add_argument("--manifest", required=True, help="the committed and generated files")
-    parser.add_argument("--tracks", help="a folder whose data/ holds the compiled track files")
+    tracks = parser.add_mutually_exclusive_group()
+    tracks.add_argument("--tracks", help="a folder whose data/ holds the compiled track files")
+    tracks.add_argument("--keep-tracks", action="store_true", help="leave the track files in place")
     options = parser.parse_args()
     entries = read_manifest(options.manifest)
     if options.tracks:
@@ -110,7 +119,7 @@ def main():
         raise SystemExit("missing sources:\n" + "\n".join(missing))
     chosen = plan(entries)
     os.makedirs(os.path.join(options.dest, "data"), exist_ok=True)
-    copied, removed = assemble(options.dest, chosen)
+    copied, removed = assemble(options.dest, chosen, options.keep_tracks)
     print(f"{options.dest}: {len(chosen)} files, {copied} copied, {removed} removed")
     return 0
 

@@ -39,7 +39,12 @@ void LaunchProjectile(ProjectileRecord& record, const glm::mat4& saucer_transfor
     glm::vec3 translation;
     glm::vec3 skew;
     glm::vec4 perspective;
-    glm::decompose(saucer_transform, scale, rotation, translation, skew, perspective);
+    if (!glm::decompose(saucer_transform, scale, rotation, translation, skew, perspective)) {
+        // A pose that cannot be taken apart (a NaN track, say) still gives a line: its position,
+        // unturned.
+        translation = glm::vec3(saucer_transform[3]);
+        rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
     record.origin = translation + rotation * glm::vec3(0.0f, -0.5f, 0.0f);
     record.direction = rotation * glm::vec3(-1.0f, 0.0f, 0.0f);
     record.side = rotation * glm::vec3(0.0f, 0.0f, 1.0f);

@@ -39,10 +39,15 @@ void SetWindowPos(HWND window, int x, int y, int width, int height) {
 
 void ShowWindow(HWND window, int command) {
     if (SDL_Window* sdl = SdlWindowOf(window)) {
-        if (command == SW_RESTORE) SDL_RestoreWindow(sdl);
-        SDL_ShowWindow(sdl);
+        if (command == SW_HIDE) {
+            SDL_HideWindow(sdl);
+        } else {
+            if (command == SW_RESTORE) SDL_RestoreWindow(sdl);
+            SDL_ShowWindow(sdl);
+        }
     } else if (WindowFrame* frame = FrameOf(window)) {
-        frame->Show();
+        // Dialog frames are never hidden this way; they go with their dialog.
+        if (command != SW_HIDE) frame->Show();
     }
 }
 

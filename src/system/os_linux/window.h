@@ -4,6 +4,7 @@
 
 namespace os {
 
+inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_RESTORE = 9;
 

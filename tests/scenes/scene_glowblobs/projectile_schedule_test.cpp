@@ -81,4 +81,14 @@ TEST(ProjectileLaunchTest, TakesTheLineFromTheSaucersPoseWithoutItsScale) {
     ExpectNear(record.side, glm::vec3(0.0f, -1.0f, 0.0f));
 }
 
+TEST(ProjectileLaunchTest, APoseWithoutScaleStillGivesALineFromItsPosition) {
+    const glm::mat4 flat = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(4.0f, 5.0f, 6.0f)), glm::vec3(0.0f));
+    ProjectileRecord record;
+    glowblobs::LaunchProjectile(record, flat);
+    EXPECT_TRUE(record.launched);
+    ExpectNear(record.origin, glm::vec3(4.0f, 4.5f, 6.0f));
+    ExpectNear(record.direction, glm::vec3(-1.0f, 0.0f, 0.0f));
+    ExpectNear(record.side, glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
 }  // namespace
