@@ -37,7 +37,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     for name in os.listdir(out):
         os.remove(os.path.join(out, name))
-    run = subprocess.run([capture, "--size", SIZE, "--samples", "4", "--lead-in", "0.5", "--out", out, *BEATS],
+    run = subprocess.run([capture, "--size", SIZE, "--samples", "4", "--lead-in", "0.25", "--out", out, *BEATS],
                          cwd=folder, capture_output=True, text=True, timeout=900)
     if run.returncode != 0:
         raise AssertionError("the capture tool failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
