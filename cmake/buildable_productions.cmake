@@ -3,4 +3,4 @@
 # the working folder against that list, and offers the target data_file.<slug> that packs the
 # folder's data.qmk (./play.sh builds it for the shipped production). A production joins by its
 # slug here.
-set(ZORVANE_BUILDABLE_PRODUCTIONS)
+set(ZORVANE_BUILDABLE_PRODUCTIONS p9-go-live)
