@@ -242,6 +242,9 @@ protected:
         auto light = _scene->AddLight();
         light->SetPosition(glm::vec3(-2, 3, 0));
         light->SetNearFar(0.05f, 30.0f);
+        // Dim ambient and image light, so that the lamp makes most of the open floor's brightness.
+        _scene->_render_context._ambient = glm::vec3(0.05f);
+        _scene->_render_context._ibl_color = glm::vec4(1.0f, 1.0f, 1.0f, 0.2f);
     }
 
     // The floor in the shadow and a floor point as far from the light in the open.
@@ -253,17 +256,20 @@ protected:
     std::unique_ptr<Objects3D> _scene;
 };
 
-// Disabled while the shadowed path is wrong: with shadows on the open floor comes out brighter
-// (765 against 640) and the cube's shadow too weak, as if the light were added in the ambient pass
-// as well as in its own.
-TEST_F(ShadowGlTest, DISABLED_FloorUnderTheCubeIsDarkOnlyWithShadows) {
+// The ambient pass and the light pass together give the picture of unshadowed drawing where the
+// lamp reaches, and the ambient picture alone in the cube's shadow.
+TEST_F(ShadowGlTest, FloorUnderTheCubeIsDarkOnlyWithShadows) {
     const auto [shadow_off, open_off] = ShadowAndOpen();
     _scene->SetShadows(true);
     const auto [shadow_on, open_on] = ShadowAndOpen();
     EXPECT_GT(shadow_off, open_off * 0.75f) << shadow_off << " / " << open_off;
     EXPECT_LT(shadow_on, open_on * 0.6f) << shadow_on << " / " << open_on;
-    EXPECT_NEAR(open_on, open_off, 40.0f);
+    EXPECT_NEAR(open_on, open_off, 6.0f);
     SaveArtifactPng("objects3d_shadowed_cube", kWidth, kHeight, Window());
+    _scene->_lighting = false;
+    const auto [shadow_ambient, open_ambient] = ShadowAndOpen();
+    EXPECT_NEAR(shadow_on, shadow_ambient, 6.0f);
+    EXPECT_LT(open_ambient, open_on * 0.6f);
 }
 
 TEST_F(ShadowGlTest, ShadowedDrawingWithLightingOffShowsOnlyTheAmbientPass) {
