@@ -87,6 +87,9 @@ void BM_InstancedCubesShadowed(benchmark::State& state) {
         scene.Reshape(kWidth, kHeight, 16.0f / 9.0f);
         scene.SetShadows(true);
         glViewport(0, 0, kWidth, kHeight);
+        // The first frame builds the programs and the shadow cube; the timed frames only draw.
+        scene.DrawSceneGraph();
+        glFinish();
         for (auto _ : state) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             scene.DrawSceneGraph();

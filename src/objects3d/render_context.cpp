@@ -245,11 +245,14 @@ void RenderContext::SetUpProgram(ShaderProgram& program, RenderContextDrawMode m
         program.SetMat4("u_ModelMatrix", instance_matrices.front());
     }
 
-    if (!material.unlit && (mode == Mode::Normal || mode == Mode::ShadowAmbient)) {
+    // The light pass adds the change its light makes to the tone-mapped picture, so it needs the
+    // ambient and the emission that the ambient pass drew.
+    const bool lighting = mode == Mode::ShadowLighting;
+    if (!material.unlit && (mode == Mode::Normal || mode == Mode::ShadowAmbient || lighting)) {
         program.SetVec3("u_GlobalAmbient", _ambient);
     }
 
-    if (mode == Mode::Normal || mode == Mode::ShadowAmbient || mode == Mode::Glow) {
+    if (mode == Mode::Normal || mode == Mode::ShadowAmbient || lighting || mode == Mode::Glow) {
         if (material.emissive_texture) {
             BindNextUnit(program, unit, "u_EmissiveSampler", *material.emissive_texture);
             program.SetInt("u_EmissiveUVSet", 0);

@@ -242,6 +242,9 @@ protected:
         auto light = _scene->AddLight();
         light->SetPosition(glm::vec3(-2, 3, 0));
         light->SetNearFar(0.05f, 30.0f);
+        // Dim ambient and image light, so that the lamp makes most of the open floor's brightness.
+        _scene->_render_context._ambient = glm::vec3(0.05f);
+        _scene->_render_context._ibl_color = glm::vec4(1.0f, 1.0f, 1.0f, 0.2f);
     }
 
     // The floor in the shadow and a floor point as far from the light in the open.
@@ -253,17 +256,20 @@ protected:
     std::unique_ptr<Objects3D> _scene;
 };
 
-// Disabled while the shadowed path is wrong: with shadows on the open floor comes out brighter
-// (765 against 640) and the cube's shadow too weak, as if the light were added in the ambient pass
-// as well as in its own.
-TEST_F(ShadowGlTest, DISABLED_FloorUnderTheCubeIsDarkOnlyWithShadows) {
+// The ambient pass and the light pass together give the picture of unshadowed drawing where the
+// lamp reaches, and the ambient picture alone in the cube's shadow.
+TEST_F(ShadowGlTest, FloorUnderTheCubeIsDarkOnlyWithShadows) {
     const auto [shadow_off, open_off] = ShadowAndOpen();
     _scene->SetShadows(true);
     const auto [shadow_on, open_on] = ShadowAndOpen();
     EXPECT_GT(shadow_off, open_off * 0.75f) << shadow_off << " / " << open_off;
     EXPECT_LT(shadow_on, open_on * 0.6f) << shadow_on << " / " << open_on;
-    EXPECT_NEAR(open_on, open_off, 40.0f);
+    EXPECT_NEAR(open_on, open_off, 6.0f);
     SaveArtifactPng("objects3d_shadowed_cube", kWidth, kHeight, Window());
+    _scene->_lighting = false;
+    const auto [shadow_ambient, open_ambient] = ShadowAndOpen();
+    EXPECT_NEAR(shadow_on, shadow_ambient, 6.0f);
+    EXPECT_LT(open_ambient, open_on * 0.6f);
 }
 
 TEST_F(ShadowGlTest, ShadowedDrawingWithLightingOffShowsOnlyTheAmbientPass) {
@@ -274,6 +280,108 @@ TEST_F(ShadowGlTest, ShadowedDrawingWithLightingOffShowsOnlyTheAmbientPass) {
     GLint depth_function = 0;
     glGetIntegerv(GL_DEPTH_FUNC, &depth_function);
     EXPECT_EQ(depth_function, GL_LESS);
+}
+
+// An emissive cube beside a dull one: the glow pass spreads a halo into the black around the
+// emissive cube only, and leaves the picture far from it as it was.
+TEST_F(Objects3DGlTest, GlowAddsAHaloAroundEmissiveObjectsOnly) {
+    auto scene = MakeScene(glm::vec3(0, 0, 5), glm::vec3(0));
+    scene->_lighting = false;
+    auto emissive = Cube();
+    AddShape(*scene, emissive, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), Translate(0.9f, 0, 0));
+    emissive->material->emissive_color = glm::vec3(1.0f, 0.6f, 0.2f);
+    AddShape(*scene, Cube(), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), Translate(-1.0f, 0, 0));
+    scene->_glow_scale = 2.0f;
+    Draw(*scene);
+    // A few pixels above the top edges of the two fronts, and a corner far from both.
+    const glm::ivec2 near_emissive = PixelOf(*scene, glm::vec3(0.9f, 0.62f, 0.5f));
+    const glm::ivec2 near_dull = PixelOf(*scene, glm::vec3(-1.0f, 0.62f, 0.5f));
+    const glm::ivec2 corner(4, 4);
+    const float emissive_off = Brightness(near_emissive);
+    const float dull_off = Brightness(near_dull);
+    const glm::vec4 corner_off = PixelAt(corner);
+    EXPECT_LT(emissive_off, 3.0f);
+    EXPECT_LT(dull_off, 3.0f);
+
+    scene->_glow = true;
+    Draw(*scene);
+    SaveArtifactPng("objects3d_glow", kWidth, kHeight, Window());
+    const glm::vec4 halo = PixelAt(near_emissive);
+    EXPECT_GT(halo.r + halo.g + halo.b, emissive_off + 30.0f);
+    // The halo keeps the emission's hue.
+    EXPECT_GT(halo.r, halo.b);
+    EXPECT_NEAR(Brightness(near_dull), dull_off, 2.0f);
+    EXPECT_EQ(PixelAt(corner), corner_off);
+
+    scene->_glow = false;
+    Draw(*scene);
+    EXPECT_EQ(Brightness(near_emissive), emissive_off);
+}
+
+// The overlays mark what they show only while switched on: the light gizmo as a sphere in the
+// light's colour (or the linked gizmo container's objects) at every enabled light, and the
+// bounding box as a translucent blue block over the whole scene.
+TEST_F(Objects3DGlTest, OverlaysDrawOnlyWhenSwitchedOn) {
+    struct Case {
+        const char* what;
+        // Builds the scene and switches the overlay on; returns where it must show and where not.
+        std::pair<glm::vec3, glm::vec3> (*build)(Objects3D&);
+        void (*switch_on)(Objects3D&);
+        bool (*shows)(const glm::vec4&);
+    };
+    const Case cases[] = {
+        {"light gizmo sphere",
+         [](Objects3D& scene) {
+             auto light = scene.AddLight();
+             light->SetPosition(glm::vec3(1, 1, 0));
+             light->SetColor(0.0f, 1.0f, 0.0f);
+             auto disabled = scene.AddLight();
+             disabled->SetPosition(glm::vec3(-1, -1, 0));
+             disabled->enabled = false;
+             scene._light_gizmo_size = 0.2f;
+             return std::pair{glm::vec3(1, 1, 0), glm::vec3(-1, -1, 0)};
+         },
+         [](Objects3D& scene) { scene._light_gizmos = true; },
+         [](const glm::vec4& p) { return p.g > 240.0f && p.r < 10.0f && p.b < 10.0f; }},
+        {"linked gizmo container",
+         [](Objects3D& scene) {
+             auto gizmos = std::make_shared<Objects3D>();
+             AddShape(*gizmos, Cube(), glm::vec4(1.0f), glm::scale(glm::mat4(1.0f), glm::vec3(0.3f)));
+             scene._gizmo_container = gizmos;
+             scene.Reshape(kWidth, kHeight, 1.0f);
+             scene.AddLight()->SetPosition(glm::vec3(-1, 0.5f, 0));
+             return std::pair{glm::vec3(-1, 0.5f, 0), glm::vec3(1, -1, 0)};
+         },
+         [](Objects3D& scene) { scene._light_gizmos = true; },
+         [](const glm::vec4& p) { return p.r + p.g + p.b > 60.0f; }},
+        {"bounding box",
+         [](Objects3D& scene) {
+             const glm::mat4 small = glm::scale(glm::mat4(1.0f), glm::vec3(0.4f));
+             AddShape(scene, Cube(), glm::vec4(0.8f), Translate(-1, 0, 0) * small);
+             AddShape(scene, Cube(), glm::vec4(0.8f), Translate(1, 0, 0) * small);
+             return std::pair{glm::vec3(0, 0, 0.2f), glm::vec3(0, 1, 0)};
+         },
+         [](Objects3D& scene) { scene._bounding_boxes = true; },
+         [](const glm::vec4& p) { return p.b > 60.0f && p.b > p.g && p.r < 10.0f; }},
+    };
+    // Holds the shared resources from case to case, which would otherwise be made again for each.
+    const Objects3D keeper;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scene = MakeScene(glm::vec3(0, 0, 5), glm::vec3(0));
+        const auto [marked, clear] = c.build(*scene);
+        Draw(*scene);
+        const glm::ivec2 marked_pixel = PixelOf(*scene, marked);
+        const glm::ivec2 clear_pixel = PixelOf(*scene, clear);
+        EXPECT_LT(Brightness(marked_pixel), 3.0f);
+        EXPECT_LT(Brightness(clear_pixel), 3.0f);
+        c.switch_on(*scene);
+        Draw(*scene);
+        const glm::vec4 shown = PixelAt(marked_pixel);
+        EXPECT_TRUE(c.shows(shown)) << shown.r << " " << shown.g << " " << shown.b;
+        EXPECT_LT(Brightness(clear_pixel), 3.0f);
+        scene->_gizmo_container.reset();
+    }
 }
 
 // Sum of neighbour differences over a square: how sharp the picture is there.

@@ -263,7 +263,8 @@ TEST_F(RenderContextGlTest, EachPassSetsItsUniformsAndNoOthers) {
         {"shadowed light", Mode::ShadowLighting, AlphaMode::BLEND, false, false, 1, true, true,
          join({ibl, light_uniforms,
                {"ShadowMap", "camera_view_matrix_inv", "light_view_matrix", "light_projection_matrix",
-                "u_shadow_clip", "u_ViewProjectionMatrix", "u_ModelMatrix", "u_BaseColorFactor", "u_RoughnessFactor",
+                "u_shadow_clip", "u_ViewProjectionMatrix", "u_ModelMatrix", "u_GlobalAmbient", "u_EmissiveFactor",
+                "u_BaseColorFactor", "u_RoughnessFactor",
                 "u_MetallicFactor", "u_Camera", "u_NormalMatrix", "u_F0", "u_Exposure"}})},
         {"textured normal", Mode::Normal, AlphaMode::MASK, false, true, 1, true, false,
          join({ibl, light_uniforms,
@@ -399,7 +400,7 @@ TEST_F(RenderContextGlTest, ShadowedLightPassAddsOverTheShadowCubeOnUnitZero) {
     EXPECT_EQ(UniformInt(program, "ShadowMap"), 0);
     EXPECT_EQ(UniformInt(program, "u_BaseColorSampler"), 1);
     EXPECT_EQ(BoundOnUnit(1, GL_TEXTURE_BINDING_2D), _material->base_color_texture->GetId());
-    // The image-based light is bound after it, though this pass leaves it to the ambient pass.
+    // The image-based light is bound after it: the pass weighs its light against it.
     EXPECT_EQ(BoundOnUnit(2, GL_TEXTURE_BINDING_2D), _context._brdf_lut->GetId());
     ExpectNear(UniformMat4(program, "camera_view_matrix_inv"), glm::inverse(ShakenView()), "inverse view");
     ExpectNear(UniformMat4(program, "light_view_matrix"), _light->view, "light view");
@@ -618,6 +619,10 @@ TEST_F(RenderContextGlTest, ShadowCubeDarkensWhatTheLampCannotSee) {
     lamp->SetNearFar(0.1f, 10.0f);
     lamp->CreateShadowTextures();
     _context._lights = {lamp};
+    // The light pass adds what the lamp changes over the ambient picture: without ambient and image
+    // light that is the lamp alone.
+    _context._ambient = glm::vec3(0.0f);
+    _context._ibl_color = glm::vec4(0.0f);
     _material->metallic = 0.0f;
     _material->roughness = 1.0f;
 

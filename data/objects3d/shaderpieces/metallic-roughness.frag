@@ -107,6 +107,10 @@ void main()
 #endif
 
 #ifdef MATERIAL_UNLIT
+#ifdef DRAW_MODE_LIGHTING
+    // The ambient pass drew the unlit colour already; a light adds nothing to it.
+    discard;
+#endif
     vec3 unlitColor = baseColor.rgb;
 #ifdef PASS_EMISSION
     unlitColor += getEmissive();
@@ -130,37 +134,39 @@ void main()
 
     vec3 normal = getNormal();
     vec3 view = normalize(-v_Position);
-    vec3 color = vec3(0.0);
-
+    vec3 lightColor = vec3(0.0);
 #ifdef USE_PUNCTUAL
     for (int i = 0; i < LIGHT_COUNT; ++i) {
 #ifdef CALC_SHADOW
-        color += applyLight(u_Lights[i], materialInfo, normal, view) * getShadow(v_Position);
+        lightColor += applyLight(u_Lights[i], materialInfo, normal, view) * getShadow(v_Position);
 #else
-        color += applyLight(u_Lights[i], materialInfo, normal, view);
+        lightColor += applyLight(u_Lights[i], materialInfo, normal, view);
 #endif
     }
 #endif
 
-    // Light that does not depend on the lights goes in once: not again in each additive light pass.
-#ifndef DRAW_MODE_LIGHTING
+    vec3 ambientColor = u_GlobalAmbient * materialInfo.diffuseColor;
 #ifdef USE_IBL_SAMPLERS
-    color += getIBLContribution(materialInfo, normal, view);
-#endif
-    color += u_GlobalAmbient * materialInfo.diffuseColor;
+    ambientColor += getIBLContribution(materialInfo, normal, view);
 #endif
 
     float ao = getOcclusion();
-    color *= ao;
-
 #ifdef PASS_EMISSION
     vec3 emissive = getEmissive();
-    color += emissive;
 #else
     vec3 emissive = vec3(0.0);
 #endif
+    vec3 unlitByLights = ambientColor * ao + emissive;
+    vec3 color = unlitByLights + lightColor * ao;
 
+#ifdef DRAW_MODE_LIGHTING
+    // The ambient pass wrote the tone-mapped picture without the lights, and this pass is added on
+    // top of it. The curve is not additive, so the pass adds what its light changes in the mapped
+    // picture: with one light the sum is the unshadowed picture exactly.
+    g_FinalColor = vec4(toneMap(color) - toneMap(unlitByLights), baseColor.a);
+#else
     g_FinalColor = vec4(toneMap(color), baseColor.a);
+#endif
 
 #ifdef DEBUG_OUTPUT
 #if defined(DEBUG_BASECOLOR)
@@ -181,6 +187,10 @@ void main()
     g_FinalColor.rgb = vec3(baseColor.a);
 #endif
     g_FinalColor.a = 1.0;
+#ifdef DRAW_MODE_LIGHTING
+    // The ambient pass wrote the debug picture; adding it again would wash it out.
+    g_FinalColor.rgb = vec3(0.0);
+#endif
 #endif
 #endif
 #endif

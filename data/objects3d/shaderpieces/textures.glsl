@@ -3,7 +3,8 @@
 //! left reading unit 0 with the wrong type.
 
 // The passes that bind the emissive texture, the base colour texture, and the rest of the material.
-#if defined(DRAW_MODE_NORMAL) || defined(DRAW_MODE_AMBIENT) || defined(DRAW_MODE_GLOW)
+// The light pass reads the emission too: it measures its light against the picture without it.
+#if defined(DRAW_MODE_NORMAL) || defined(DRAW_MODE_AMBIENT) || defined(DRAW_MODE_LIGHTING) || defined(DRAW_MODE_GLOW)
 #define PASS_EMISSION
 #endif
 #if !defined(DRAW_MODE_GLOW) && (!defined(DRAW_MODE_DEPTH_WRITE) || defined(ALPHAMODE_MASK))
