@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <stdexcept>
 
+#include "main/show_loading.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/app_window.h"
 #include "system/os_linux/window.h"
-#include "util/data/data.h"
 #include "util/data/loading_screen.h"
 #include "util/music/music.h"
 #include "util/texture/texture.h"
@@ -22,14 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void InitGlew() {
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) throw std::runtime_error("GLEW could not be initialised");
-    // Some GLEW builds leave a harmless error behind.
-    while (glGetError() != GL_NO_ERROR) {
-    }
 }
 
 }  // namespace
@@ -46,25 +37,16 @@ ShowSession::ShowSession(const ShowOptions& options) {
     settings.min_loading_ms = std::max(settings.min_loading_ms, 0);
     CreateAppWindow();
     InitGlew();
+    // Some GLEW builds leave a harmless error behind.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     // Without a device context the manager's swap does nothing, and the frame stays readable.
     if (!options.swap) settings.hdc = nullptr;
     _startup.window_ms = MillisecondsSince(start);
 
     // The program's own loading order: packed file, loading image, scene manager.
     start = Clock::now();
-    datafile_mode = settings.data_file_mode;
-    loading_screen_width = settings.width;
-    loading_screen_height = settings.height;
-    loading_screen_aspect = static_cast<float>(settings.aspect_x) / static_cast<float>(settings.aspect_y);
-    UpdateLoadingScreen(1.0f, false);
-    DataFile::Read("data.qmk");
-    if (!settings.loading_image.empty()) {
-        loading_texture = std::make_unique<Texture>(settings.loading_image, true, false, GL_LINEAR, GL_LINEAR);
-    } else {
-        loading_texture = std::make_unique<Texture>();
-    }
-    UpdateLoadingScreen(1.0f, false);
-    _scenes = std::make_unique<Scenes>();
+    _scenes = LoadShow(settings);
     glFinish();
     _startup.load_ms = MillisecondsSince(start);
 
