@@ -10,17 +10,13 @@
 #include "objects3d/procedural_geometry.h"
 #include "scenes/common_scene_tracks.h"
 #include "scenes/scene_glowblobs/glow_blobs.h"
+#include "scenes/scene_track_defaults.h"
 #include "util/camera/camera.h"
 #include "util/camera/camera_control.h"
 #include "util/light/light.h"
 #include "util/music/music.h"
 
 namespace {
-
-struct TrackDefault {
-    const char* name;
-    float value;
-};
 
 // Registered in this order.
 constexpr std::array<TrackDefault, 47> kStageTracks{{
@@ -136,7 +132,7 @@ void GlowBlobs::Init() {
 }
 
 void GlowBlobs::RegisterTracks() {
-    for (const TrackDefault& track : kStageTracks) _music->AddSyncTrack(track.name, track.value, true);
+    register_tracks(*_music, kStageTracks);
 }
 
 void GlowBlobs::CreateFloor() {

@@ -3,14 +3,10 @@
 #include "objects3d/material.h"
 #include "scenes/scene_glowblobs/cube_formation.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
+#include "scenes/scene_track_defaults.h"
 #include "util/music/music.h"
 
 namespace {
-
-struct TrackDefault {
-    const char* name;
-    float value;
-};
 
 // Registered in this order.
 constexpr std::array<TrackDefault, 10> kCubeTracks{{
@@ -55,7 +51,7 @@ void GlowBlobs::CreateCubeFormation() {
     _objects3d.GetNode(kCubeWrapper)->name = "CubeFormersRoot";
     _objects3d.GetNode(kCubeNode)->name = "CubeFormersCube";
     _objects3d.GetMaterial(kCubeMaterial)->name = "CubeFormersMaterial";
-    for (const TrackDefault& track : kCubeTracks) _music->AddSyncTrack(track.name, track.value, true);
+    register_tracks(*_music, kCubeTracks);
 
     SceneNode& root = *_objects3d.GetNode("CubeFormersRoot");
     SceneNode& cube = *_objects3d.GetNode("CubeFormersCube");
@@ -93,7 +89,7 @@ void GlowBlobs::CreateGreetzCubes() {
     Material& material = *_objects3d.GetMaterial(kCubeMaterial);
     material.name = "GreetzMaterial";
     material.alpha_mode = AlphaMode::BLEND;
-    for (const TrackDefault& track : kGreetzTracks) _music->AddSyncTrack(track.name, track.value, true);
+    register_tracks(*_music, kGreetzTracks);
     const glowblobs::GreetzSize size = glowblobs::MeasureGreetz(_cube_font, _greetz);
     _max_greet_width = size.width;
     _max_greet_height = size.height;

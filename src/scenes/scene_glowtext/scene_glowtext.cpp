@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <glm/vec3.hpp>
 
+#include "scenes/scene_track_defaults.h"
 #include "util/camera/hsl_to_rgb.h"
 #include "util/exit/exit.h"
 #include "util/fbo/fbo.h"
@@ -20,11 +21,6 @@ constexpr int32_t kBufferFont = 0;
 constexpr int32_t kOutlineFont = 1;
 constexpr int32_t kFboSide = 512;
 constexpr unsigned int kDpi = 72;
-
-struct TrackDefault {
-    const char* name;
-    float value;
-};
 
 // Registered in this order.
 constexpr std::array<TrackDefault, 20> kTracks{{
@@ -83,7 +79,7 @@ std::unique_ptr<Scene> GlowText::Create() { return std::make_unique<GlowText>();
 void GlowText::Init() {
     _fonts.push_back(std::make_unique<Text>(kFontFile, kLoadFaceSize, kBufferFont));
     _fonts.push_back(std::make_unique<Text>(kFontFile, kLoadFaceSize, kOutlineFont));
-    for (const TrackDefault& track : kTracks) _music->AddSyncTrack(track.name, track.value, true);
+    register_tracks(*_music, kTracks);
     _material_texture.Load(kMaterialFile, true, true, GL_LINEAR, GL_LINEAR);
     _text_shader = LoadTextShader();
     _glow_shader = LoadGlowShader();
