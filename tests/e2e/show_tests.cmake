@@ -16,3 +16,9 @@ add_test(NAME show.frames_at_chosen_beats
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_frames.py $<TARGET_FILE:zorvane_capture>
           ${ZORVANE_SHOW_FOLDER} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(show.frames_at_chosen_beats PROPERTIES LABELS gl TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+
+# Every beat where the timeline has a key, drawn small: each frame must finish within a limit.
+add_test(NAME show.key_beats_finish
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_key_beats.py $<TARGET_FILE:zorvane_capture>
+          ${ZORVANE_SHOW_FOLDER})
+set_tests_properties(show.key_beats_finish PROPERTIES LABELS gl TIMEOUT 1800 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)

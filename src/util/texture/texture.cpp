@@ -11,6 +11,7 @@
 #include "util/shaderprogram/builtin_shaders.h"
 #include "util/shaderprogram/shaderconstructor.h"
 #include "util/shaderprogram/shaderprogram.h"
+#include "util/texture/anisotropy.h"
 #include "util/texture/image_loader.h"
 #include "util/texture/texture_format.h"
 
@@ -121,12 +122,7 @@ bool Texture::CreateMultisampled(int32_t texture_width, int32_t texture_height, 
 
 void Texture::SetSamplingParameters() const {
     if (mipmap) {
-        // Without the extension neither the limit nor the parameter exists.
-        if (GLEW_EXT_texture_filter_anisotropic) {
-            GLfloat anisotropy = 1.0f;
-            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-        }
+        apply_texture_anisotropy(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {

@@ -7,6 +7,7 @@
 #include "system/os_linux/gl_context.h"
 #include "util/data/data.h"
 #include "util/exit/exit.h"
+#include "util/texture/anisotropy.h"
 
 namespace {
 
@@ -95,12 +96,7 @@ bool TextureCube::Create() {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_CUBE_MAP, id);
     if (mipmap) {
-        // Without the extension neither the limit nor the parameter exists.
-        if (GLEW_EXT_texture_filter_anisotropic) {
-            GLfloat anisotropy = 1.0f;
-            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-            glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-        }
+        apply_texture_anisotropy(GL_TEXTURE_CUBE_MAP);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "support/encoded_image.h"
 #include "support/fatal_pattern.h"
 #include "support/gl_fixture.h"
@@ -20,6 +22,7 @@
 #include "support/scoped_work_dir.h"
 #include "util/fbo/fbo.h"
 #include "util/shaderprogram/shaderprogram.h"
+#include "util/texture/anisotropy.h"
 
 namespace {
 
@@ -144,7 +147,9 @@ TEST_F(TextureGlTest, SamplingFollowsMipmapRepeatAndFilters) {
     GLfloat max_anisotropy = 1.0f;
     if (GLEW_EXT_texture_filter_anisotropic) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &max_anisotropy);
 
-    // Mipmapped: trilinear whatever filters were asked for, at the driver's largest anisotropy.
+    // Mipmapped: trilinear whatever filters were asked for, at the renderer's anisotropy.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    ASSERT_NE(renderer, nullptr);
     for (const GLenum filter : {GL_LINEAR, GL_NEAREST}) {
         Texture texture(file, true, true, filter, filter);
         glBindTexture(GL_TEXTURE_2D, texture.GetId());
@@ -156,7 +161,7 @@ TEST_F(TextureGlTest, SamplingFollowsMipmapRepeatAndFilters) {
         if (GLEW_EXT_texture_filter_anisotropic) {
             GLfloat anisotropy = 0.0f;
             glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-            EXPECT_EQ(anisotropy, max_anisotropy);
+            EXPECT_EQ(anisotropy, anisotropy_for_renderer(renderer, max_anisotropy));
         }
     }
     Texture plain(file, false, false, GL_NEAREST, GL_LINEAR);
@@ -167,6 +172,44 @@ TEST_F(TextureGlTest, SamplingFollowsMipmapRepeatAndFilters) {
     EXPECT_EQ(TexParameter(GL_GENERATE_MIPMAP), GL_FALSE);
     EXPECT_EQ(LevelParameter(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A surface seen almost exactly edge-on stretches a pixel's footprint over millions of texels. The
+// frame must still end: a show that stops dead at such a moment is lost.
+TEST_F(TextureGlTest, AnEdgeOnFootprintStillFinishesItsFrame) {
+    const std::string file = _dir.Write("tile.png", EncodePng(64, 64, 3, DistinctPixels(64, 64, 3)));
+    EXPECT_EXIT(
+        {
+            // Milliseconds of work; a filter that walks the whole footprint takes minutes here.
+            alarm(60);
+            Texture texture(file, true, true);
+            RenderTarget target(256, 256);
+            target.Bind();
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glUseProgram(0);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, texture.GetId());
+            constexpr float kStretch = 3e6f;
+            glBegin(GL_QUADS);
+            glTexCoord2f(0.0f, 0.0f);
+            glVertex2f(-1.0f, -1.0f);
+            glTexCoord2f(kStretch, 0.0f);
+            glVertex2f(1.0f, -1.0f);
+            glTexCoord2f(kStretch, 1.0f);
+            glVertex2f(1.0f, 1.0f);
+            glTexCoord2f(0.0f, 1.0f);
+            glVertex2f(-1.0f, 1.0f);
+            glEnd();
+            glFinish();
+            // The opaque picture covers the cleared target.
+            std::exit(ReadPixel(128, 128).a == 255 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TextureGlTest, RawPixelsKeepTheirOrderAndTheLegacyFormat) {

@@ -12,6 +12,7 @@
 #include "support/loose_assets.h"
 #include "support/message_box_recorder.h"
 #include "support/scoped_work_dir.h"
+#include "util/texture/anisotropy.h"
 #include "util/texture/texture_format.h"
 
 namespace {
@@ -85,6 +86,18 @@ TEST(TextureFormatTest, OnlyTheLowerCaseVendorSpellingUsesTheMipmapFlag) {
     EXPECT_FALSE(uses_generate_mipmap_flag("ATI Technologies Inc."));
     EXPECT_FALSE(uses_generate_mipmap_flag("Mesa"));
     EXPECT_FALSE(uses_generate_mipmap_flag("ati"));
+}
+
+TEST(TextureFormatTest, OnlyLlvmpipeFiltersWithoutAnisotropy) {
+    const std::pair<const char*, float> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 1.0f},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 16.0f},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 16.0f},
+        {"", 16.0f},
+    };
+    for (const auto& [renderer, anisotropy] : cases) {
+        EXPECT_EQ(anisotropy_for_renderer(renderer, 16.0f), anisotropy) << renderer;
+    }
 }
 
 TEST(TextureTest, ErrorNames) {
