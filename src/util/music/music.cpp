@@ -93,7 +93,12 @@ void Music::LoadStream(const std::string& path) {
         throw;
     }
     _stream = audio::StreamCreateFile(true, _file_bytes.data(), 0, _file_bytes.size(), audio::kStreamPrescan);
-    if (_stream == 0) ExitMsg(__FILE__, __LINE__, "Failed to create stream chan!");
+    if (_stream == 0) {
+        if (audio::ErrorGetCode() == audio::kErrorFileForm) {
+            LogMsg("Music file '{}' holds no audio that can be decoded", path);
+        }
+        ExitMsg(__FILE__, __LINE__, "Failed to create stream chan!");
+    }
     _decode_stream = audio::StreamCreateFile(true, _file_bytes.data(), 0, _file_bytes.size(),
                                              audio::kStreamDecode | audio::kStreamPrescan | audio::kAsyncFile);
     if (_decode_stream == 0) ExitMsg(__FILE__, __LINE__, "Failed to create stream chan_decode!");
@@ -118,12 +123,21 @@ void Music::LoadStream(const std::string& path) {
     Assert(__FILE__, __LINE__, !eight_bit);
 
     _sample_count = static_cast<uint32_t>(length) / 2;
-    FillSong(_song_float, audio::kDataFloat);
+    const uint64_t decoded = FillSong(_song_float, audio::kDataFloat);
     if (_avi_dump) FillSong(_song_pcm, 0);
+    // Damage is stepped over as players do; a song cut short by it should not pass unnoticed.
+    if (decoded == 0) {
+        LogMsg("Music file '{}' holds no audio that can be decoded", path);
+        ExitMsg(__FILE__, __LINE__, "Failed to create stream chan_decode!");
+    }
+    if (audio::ChannelIsDamaged(_decode_stream) || decoded < uint64_t{sizeof(float)} * _sample_count) {
+        LogMsg("Music file '{}' is damaged: what is no audio is skipped, {:.2f} s of it play", path,
+               audio::ChannelBytes2Seconds(_decode_stream, decoded / 2));
+    }
 }
 
 template <typename Sample>
-void Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
+uint64_t Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
     song.assign(_sample_count, Sample{0});
     const uint64_t total = uint64_t{sizeof(Sample)} * _sample_count;
     uint64_t filled = 0;
@@ -142,6 +156,7 @@ void Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
         filled += got;
         LogVerbose("    read music buffer bytes {}/{}", filled, total);
     }
+    return filled;
 }
 
 void Music::Start() {

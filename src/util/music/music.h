@@ -101,8 +101,9 @@ private:
     void UpdateSyncDevice();
     void DestroySyncDevice();
 
+    // Returns the bytes the decoder delivered.
     template <typename Sample>
-    void FillSong(std::vector<Sample>& song, uint32_t data_flags);
+    uint64_t FillSong(std::vector<Sample>& song, uint32_t data_flags);
     void UseNoteData(std::unique_ptr<NoteData> note_data);
     NoteTrack& TrackOrExit(uint32_t track);
 };
