@@ -49,21 +49,29 @@ Music::Music() {
     _beat_offset = settings.beat_offset;
     _avi_dump = settings.avi_dump;
 
-    if (settings.music_path.empty()) {
-        LogVerbose("=== Music in dummy mode ===");
-    } else {
-        LogVerbose("=== Loading music ===");
-        _dummy = false;
-        const std::string extension = std::filesystem::path(settings.music_path).extension().string();
-        const auto format = std::find_if(std::begin(kFormats), std::end(kFormats),
-                                         [&extension](const MusicFormat& f) { return extension == f.extension; });
-        if (format == std::end(kFormats)) ExitMsgFmt(__FILE__, __LINE__, "Music format {} not supported", extension);
-        (this->*format->load)(settings.music_path);
-    }
+    try {
+        if (settings.music_path.empty()) {
+            LogVerbose("=== Music in dummy mode ===");
+        } else {
+            LogVerbose("=== Loading music ===");
+            _dummy = false;
+            const std::string extension = std::filesystem::path(settings.music_path).extension().string();
+            const auto format = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                             [&extension](const MusicFormat& f) { return extension == f.extension; });
+            if (format == std::end(kFormats)) {
+                ExitMsgFmt(__FILE__, __LINE__, "Music format {} not supported", extension);
+            }
+            (this->*format->load)(settings.music_path);
+        }
 
-    _rows_per_beat = kRowsPerBeat;
-    _sync_client = settings.sync_client;
-    CreateSyncDevice(settings.sync_host);
+        _rows_per_beat = kRowsPerBeat;
+        _sync_client = settings.sync_client;
+        CreateSyncDevice(settings.sync_host);
+    } catch (...) {
+        // No destructor runs for a half-built object: the library and streams the load opened end here.
+        CloseAudio();
+        throw;
+    }
     const double length_beats = GetLengthSeconds() * (1.0 / 60.0) * _bpm;
     LogVerbose("  Music has {} total rows ({} beats).", static_cast<int64_t>(length_beats * _rows_per_beat),
                length_beats);
@@ -72,11 +80,15 @@ Music::Music() {
 Music::~Music() {
     LogVerbose("=== Music exiting cleanly ===");
     DestroySyncDevice();
-    if (!_dummy) {
-        audio::StreamFree(_stream);
-        audio::StreamFree(_decode_stream);
-        audio::Free();
-    }
+    CloseAudio();
+}
+
+void Music::CloseAudio() {
+    if (!_audio_open) return;
+    audio::StreamFree(_stream);
+    audio::StreamFree(_decode_stream);
+    audio::Free();
+    _audio_open = false;
 }
 
 void Music::LoadStream(const std::string& path) {
@@ -84,14 +96,8 @@ void Music::LoadStream(const std::string& path) {
     LogVerbose("=== LOADING STREAM ===");
     if ((audio::GetVersion() >> 16) != 0x0204) ExitMsg(__FILE__, __LINE__, "An incorrect version of BASS was loaded");
     if (!audio::Init(-1, kOutputRate, 0)) ExitMsg(__FILE__, __LINE__, "Can't initialize device");
-
-    try {
-        _file_bytes = DataFile::GetFile(path, "rb", false);
-    } catch (...) {
-        // The exception ends the run elsewhere; the library must not outlive this half-built object.
-        audio::Free();
-        throw;
-    }
+    _audio_open = true;
+    _file_bytes = DataFile::GetFile(path, "rb", false);
     _stream = audio::StreamCreateFile(true, _file_bytes.data(), 0, _file_bytes.size(), audio::kStreamPrescan);
     if (_stream == 0) {
         if (audio::ErrorGetCode() == audio::kErrorFileForm) {
