@@ -11,7 +11,7 @@ packages=(
   libftgl-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
-  libasound2-dev libmpg123-dev libvorbis-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine python3-mido
+  libasound2-dev libmpg123-dev libvorbis-dev libogg-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine python3-mido
   libtinyxml-dev xfonts-base python3-pil fonts-ferrite-core nodejs
   libtinygltf-dev nlohmann-json3-dev
 )

@@ -70,6 +70,10 @@ def make_fixtures(out_dir):
         # A mono file, which the music loader refuses.
         write_wav(wav, sine(0.5, 440.0, 0.5, 1))
         encode(wav, os.path.join(out_dir, "tone_mono"), 64, -1, make_ogg=False)
+        # Music-like Ogg of several audio pages, so that damage can hit one page and spare others.
+        write_wav(wav, music_like(3.0))
+        subprocess.run(["oggenc", "--quiet", "--serial", OGG_SERIAL, "-q", "-1",
+                        "-o", os.path.join(out_dir, "music_like_3s.ogg"), wav], check=True)
 
 
 def make_long(out_dir):

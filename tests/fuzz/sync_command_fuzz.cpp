@@ -1,6 +1,7 @@
 // libFuzzer target: editor commands from arbitrary bytes, parsed and applied to a player device
-// with three tracks until a command drops the connection. Keys must stay sorted and storable, and
-// an accepted set-key must be found on its row afterwards, an accepted delete-key must leave it empty.
+// with three tracks until a command drops the connection. Keys must stay sorted, an accepted set-key
+// must be found on its row afterwards exactly as sent (type and value bits, NaN included), an accepted
+// delete-key must leave the row empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,7 @@ void CheckKeys(const SyncDevice& device) {
     for (const auto& track : device.Tracks()) {
         const std::vector<SyncTrackKey>& keys = track->Keys();
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (!IsValidSyncKey(keys[i]) || (i > 0 && keys[i].row <= keys[i - 1].row)) std::abort();
+            if (i > 0 && keys[i].row <= keys[i - 1].row) std::abort();
         }
         track->GetValue(static_cast<double>(keys.empty() ? 0 : keys.front().row) + 0.5);
     }
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bool stored = false;
             for (const SyncTrackKey& key : device.Tracks().at(command.track)->Keys()) {
                 on_row += key.row == command.row;
-                stored |= key == SyncTrackKey{command.row, command.value, command.type};
+                stored |= key.row == command.row && key.type == command.type &&
+                          std::memcmp(&key.value, &command.value, sizeof(float)) == 0;
             }
             if (on_row != (command.code == SyncCmdSetKey ? 1u : 0u)) std::abort();
             if (command.code == SyncCmdSetKey && !stored) std::abort();

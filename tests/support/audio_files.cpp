@@ -1,5 +1,6 @@
 #include "support/audio_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,18 @@ std::vector<char> ReadTone(const std::string& name) {
     std::ifstream in(TonePath(name), std::ios::binary);
     if (!in) throw std::runtime_error("missing test tone " + name);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<char> WithNoise(std::vector<char> bytes, size_t from, size_t to) {
+    uint32_t state = 0x2545F491u;
+    for (size_t i = from; i < std::min(to, bytes.size()); ++i) {
+        // xorshift32
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes[i] = static_cast<char>(state >> 24);
+    }
+    return bytes;
 }
 
 ProbedStream Probe(const std::string& path) {

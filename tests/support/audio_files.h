@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@ namespace audio_test {
 // "tests/data/audio/<name>" below the source tree.
 std::string TonePath(const std::string& name);
 std::vector<char> ReadTone(const std::string& name);
+// The bytes with those from offset from up to (not including) to replaced by noise, the same on
+// every run; to past the end stops at the end.
+std::vector<char> WithNoise(std::vector<char> bytes, size_t from, size_t to = SIZE_MAX);
 
 struct ProbedStream {
     int sample_rate = 0;

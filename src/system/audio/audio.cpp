@@ -127,6 +127,11 @@ QWORD ChannelGetLength(HSTREAM handle, uint32_t mode) {
     return stream->LengthBytes();
 }
 
+bool ChannelIsDamaged(HSTREAM handle) {
+    const auto stream = Find(handle);
+    return stream && stream->Damaged();
+}
+
 bool ChannelGetInfo(HSTREAM handle, ChannelInfo* info) {
     const auto stream = Find(handle);
     if (!stream) return false;

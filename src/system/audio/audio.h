@@ -73,6 +73,9 @@ HSTREAM StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length,
 bool StreamFree(HSTREAM handle);
 
 QWORD ChannelGetLength(HSTREAM handle, uint32_t mode);
+// Whether the stream's file holds damaged stretches that decoding steps over (found when it was
+// created, or by the reads so far); the length and the reads cover the audio around them.
+bool ChannelIsDamaged(HSTREAM handle);
 bool ChannelGetInfo(HSTREAM handle, ChannelInfo* info);
 // Refuses a position beyond the end (kErrorPosition) and keeps the old one.
 bool ChannelSetPosition(HSTREAM handle, QWORD pos, uint32_t mode);

@@ -18,6 +18,9 @@ public:
     virtual bool Seek(uint64_t frame) = 0;
     // Frames decoded into out (frames x Channels() values); 0 at the end, negative on a decoder error.
     virtual int64_t Read(float* out, size_t frames) = 0;
+    // Whether the file holds stretches that are no audio (damage), which decoding steps over as
+    // players do. Found when the file was opened, or by the reads so far.
+    virtual bool Damaged() const = 0;
 };
 
 // Picks the decoder from the file's content (Ogg pages, else MPEG audio); null when neither opens.

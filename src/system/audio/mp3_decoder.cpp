@@ -57,7 +57,16 @@ std::unique_ptr<Decoder> Mp3Decoder::Open(const uint8_t* data, size_t size) {
     mpg123_format_none(handle);
     mpg123_format(handle, rate, channels, MPG123_ENC_FLOAT_32);
 
+    // The scan stops at the first stretch of more than the resync limit that is no MPEG audio, and the
+    // length would end there. Such a file is damaged: it is scanned again without a limit, so that
+    // the length and the reads step over every damaged stretch to the audio after it.
     if (mpg123_scan(handle) != MPG123_OK) return nullptr;
+    if (mpg123_errcode(handle) == MPG123_RESYNC_FAIL) {
+        decoder->_damaged = true;
+        if (mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0) != MPG123_OK || mpg123_scan(handle) != MPG123_OK) {
+            return nullptr;
+        }
+    }
     const off_t length = mpg123_length(handle);
     if (length <= 0) return nullptr;
     decoder->_rate = static_cast<uint32_t>(rate);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace audio {
 
@@ -19,6 +20,30 @@ int SeekSource(void* source, ogg_int64_t offset, int whence) {
 }
 
 long TellSource(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->Tell()); }
+
+// Whether any byte of the file lies outside an intact page: noise between pages, a page whose
+// checksum fails, or a cut page at the end. The decoder passes over these without a word, and
+// a damaged end only shows as a shorter length.
+bool HasStrayBytes(const uint8_t* data, size_t size) {
+    constexpr size_t kChunk = 65536;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_page page;
+    bool stray = false;
+    for (size_t offset = 0; offset < size && !stray;) {
+        const size_t chunk = std::min(kChunk, size - offset);
+        char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
+        if (buffer == nullptr) break;
+        std::memcpy(buffer, data + offset, chunk);
+        ogg_sync_wrote(&sync, static_cast<long>(chunk));
+        offset += chunk;
+        long seek = 0;
+        while (!stray && (seek = ogg_sync_pageseek(&sync, &page)) != 0) stray = seek < 0;
+    }
+    stray = stray || sync.fill > sync.returned;
+    ogg_sync_clear(&sync);
+    return stray;
+}
 
 }  // namespace
 
@@ -46,6 +71,7 @@ std::unique_ptr<Decoder> OggDecoder::Open(const uint8_t* data, size_t size) {
     decoder->_rate = static_cast<uint32_t>(info->rate);
     decoder->_channels = static_cast<uint32_t>(info->channels);
     decoder->_length = static_cast<uint64_t>(length);
+    decoder->_damaged = HasStrayBytes(data, size);
     return decoder;
 }
 
@@ -67,6 +93,7 @@ int64_t OggDecoder::Read(float* out, size_t frames) {
         const long want = static_cast<long>(std::min<size_t>(frames - filled, 4096));
         const long got = ov_read_float(_file.get(), &pcm, static_cast<int>(want), &link);
         // A damaged file can report a hole at every page; give up after a few in a row.
+        if (got == OV_HOLE) _damaged = true;
         if (got == OV_HOLE && ++holes <= 8) continue;
         if (got < 0) return filled == 0 ? -1 : static_cast<int64_t>(filled);
         if (got == 0) break;

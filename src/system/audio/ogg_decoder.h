@@ -22,6 +22,7 @@ public:
     uint64_t LengthFrames() const override { return _length; }
     bool Seek(uint64_t frame) override;
     int64_t Read(float* out, size_t frames) override;
+    bool Damaged() const override { return _damaged; }
 
 private:
     OggDecoder(const uint8_t* data, size_t size);
@@ -32,6 +33,7 @@ private:
     uint32_t _rate = 0;
     uint32_t _channels = 0;
     uint64_t _length = 0;
+    bool _damaged = false;
 };
 
 }  // namespace audio

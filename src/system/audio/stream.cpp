@@ -33,6 +33,11 @@ ChannelInfo Stream::Info() const {
     return info;
 }
 
+bool Stream::Damaged() const {
+    std::lock_guard lock(_mutex);
+    return _decoder->Damaged();
+}
+
 uint64_t Stream::PositionBytes() const {
     std::lock_guard lock(_mutex);
     return _frame * FrameBytes();

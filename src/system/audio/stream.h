@@ -24,6 +24,7 @@ public:
     bool IsDecode() const { return (_flags & kStreamDecode) != 0; }
     ChannelInfo Info() const;
     uint64_t LengthBytes() const { return _length_frames * FrameBytes(); }
+    bool Damaged() const;
     uint64_t PositionBytes() const;
     // False when pos lies beyond the end or the decoder cannot go there; the position then stays.
     bool SetPositionBytes(uint64_t pos);

@@ -1,5 +1,6 @@
 #include "system/net/socket.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 namespace net {
@@ -26,11 +28,51 @@ void SetReceiveTimeout(SOCKET sock, int timeout_ms) {
     setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until deadline; 0 once it has passed.
+int MsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits until sock reports one of events or the deadline passes (past it, only looks once); false on
+// the deadline or an error.
+bool WaitFor(SOCKET sock, short events, Clock::time_point deadline) {
+    for (;;) {
+        const int left = MsLeft(deadline);
+        pollfd entry{};
+        entry.fd = sock;
+        entry.events = events;
+        const int ready = poll(&entry, 1, left);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0;
+    }
+}
+
+bool SetBlocking(SOCKET sock, bool blocking) {
+    const int flags = fcntl(sock, F_GETFL);
+    if (flags < 0) return false;
+    return fcntl(sock, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+
+// A connect that the deadline ends: started without blocking, then waited for.
+bool ConnectBefore(SOCKET sock, const addrinfo& address, Clock::time_point deadline) {
+    if (!SetBlocking(sock, false)) return false;
+    if (connect(sock, address.ai_addr, address.ai_addrlen) != 0) {
+        if (errno != EINPROGRESS || !WaitFor(sock, POLLOUT, deadline)) return false;
+        int error = 0;
+        socklen_t size = sizeof(error);
+        if (getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
+    }
+    return SetBlocking(sock, true);
+}
+
 }  // namespace
 
 int WSAStartup() { return 0; }
 
-SOCKET ConnectTcp(const std::string& host, uint16_t port, int receive_timeout_ms) {
+SOCKET ConnectTcp(const std::string& host, uint16_t port, int connect_timeout_ms, int receive_timeout_ms) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -39,10 +81,11 @@ SOCKET ConnectTcp(const std::string& host, uint16_t port, int receive_timeout_ms
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return INVALID_SOCKET;
     const std::unique_ptr<addrinfo, AddrInfoDeleter> list(found);
 
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(connect_timeout_ms);
     for (const addrinfo* address = list.get(); address != nullptr; address = address->ai_next) {
         const SOCKET sock = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
         if (sock < 0) continue;
-        if (connect(sock, address->ai_addr, address->ai_addrlen) == 0) {
+        if (ConnectBefore(sock, *address, deadline)) {
             SetReceiveTimeout(sock, receive_timeout_ms);
             return sock;
         }
@@ -68,6 +111,20 @@ bool RecvAll(SOCKET sock, void* data, size_t size) {
     while (size > 0) {
         const ssize_t got = recv(sock, bytes, size, 0);
         if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool RecvAllWithin(SOCKET sock, void* data, size_t size, int timeout_ms) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        if (!WaitFor(sock, POLLIN, deadline)) return false;
+        const ssize_t got = recv(sock, bytes, size, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (got <= 0) return false;
         bytes += got;
         size -= static_cast<size_t>(got);

@@ -49,21 +49,29 @@ Music::Music() {
     _beat_offset = settings.beat_offset;
     _avi_dump = settings.avi_dump;
 
-    if (settings.music_path.empty()) {
-        LogVerbose("=== Music in dummy mode ===");
-    } else {
-        LogVerbose("=== Loading music ===");
-        _dummy = false;
-        const std::string extension = std::filesystem::path(settings.music_path).extension().string();
-        const auto format = std::find_if(std::begin(kFormats), std::end(kFormats),
-                                         [&extension](const MusicFormat& f) { return extension == f.extension; });
-        if (format == std::end(kFormats)) ExitMsgFmt(__FILE__, __LINE__, "Music format {} not supported", extension);
-        (this->*format->load)(settings.music_path);
-    }
+    try {
+        if (settings.music_path.empty()) {
+            LogVerbose("=== Music in dummy mode ===");
+        } else {
+            LogVerbose("=== Loading music ===");
+            _dummy = false;
+            const std::string extension = std::filesystem::path(settings.music_path).extension().string();
+            const auto format = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                             [&extension](const MusicFormat& f) { return extension == f.extension; });
+            if (format == std::end(kFormats)) {
+                ExitMsgFmt(__FILE__, __LINE__, "Music format {} not supported", extension);
+            }
+            (this->*format->load)(settings.music_path);
+        }
 
-    _rows_per_beat = kRowsPerBeat;
-    _sync_client = settings.sync_client;
-    CreateSyncDevice(settings.sync_host);
+        _rows_per_beat = kRowsPerBeat;
+        _sync_client = settings.sync_client;
+        CreateSyncDevice(settings.sync_host);
+    } catch (...) {
+        // No destructor runs for a half-built object: the library and streams the load opened end here.
+        CloseAudio();
+        throw;
+    }
     const double length_beats = GetLengthSeconds() * (1.0 / 60.0) * _bpm;
     LogVerbose("  Music has {} total rows ({} beats).", static_cast<int64_t>(length_beats * _rows_per_beat),
                length_beats);
@@ -72,11 +80,15 @@ Music::Music() {
 Music::~Music() {
     LogVerbose("=== Music exiting cleanly ===");
     DestroySyncDevice();
-    if (!_dummy) {
-        audio::StreamFree(_stream);
-        audio::StreamFree(_decode_stream);
-        audio::Free();
-    }
+    CloseAudio();
+}
+
+void Music::CloseAudio() {
+    if (!_audio_open) return;
+    audio::StreamFree(_stream);
+    audio::StreamFree(_decode_stream);
+    audio::Free();
+    _audio_open = false;
 }
 
 void Music::LoadStream(const std::string& path) {
@@ -84,16 +96,15 @@ void Music::LoadStream(const std::string& path) {
     LogVerbose("=== LOADING STREAM ===");
     if ((audio::GetVersion() >> 16) != 0x0204) ExitMsg(__FILE__, __LINE__, "An incorrect version of BASS was loaded");
     if (!audio::Init(-1, kOutputRate, 0)) ExitMsg(__FILE__, __LINE__, "Can't initialize device");
-
-    try {
-        _file_bytes = DataFile::GetFile(path, "rb", false);
-    } catch (...) {
-        // The exception ends the run elsewhere; the library must not outlive this half-built object.
-        audio::Free();
-        throw;
-    }
+    _audio_open = true;
+    _file_bytes = DataFile::GetFile(path, "rb", false);
     _stream = audio::StreamCreateFile(true, _file_bytes.data(), 0, _file_bytes.size(), audio::kStreamPrescan);
-    if (_stream == 0) ExitMsg(__FILE__, __LINE__, "Failed to create stream chan!");
+    if (_stream == 0) {
+        if (audio::ErrorGetCode() == audio::kErrorFileForm) {
+            LogMsg("Music file '{}' holds no audio that can be decoded", path);
+        }
+        ExitMsg(__FILE__, __LINE__, "Failed to create stream chan!");
+    }
     _decode_stream = audio::StreamCreateFile(true, _file_bytes.data(), 0, _file_bytes.size(),
                                              audio::kStreamDecode | audio::kStreamPrescan | audio::kAsyncFile);
     if (_decode_stream == 0) ExitMsg(__FILE__, __LINE__, "Failed to create stream chan_decode!");
@@ -118,12 +129,21 @@ void Music::LoadStream(const std::string& path) {
     Assert(__FILE__, __LINE__, !eight_bit);
 
     _sample_count = static_cast<uint32_t>(length) / 2;
-    FillSong(_song_float, audio::kDataFloat);
+    const uint64_t decoded = FillSong(_song_float, audio::kDataFloat);
     if (_avi_dump) FillSong(_song_pcm, 0);
+    // Damage is stepped over as players do; a song cut short by it should not pass unnoticed.
+    if (decoded == 0) {
+        LogMsg("Music file '{}' holds no audio that can be decoded", path);
+        ExitMsg(__FILE__, __LINE__, "Failed to create stream chan_decode!");
+    }
+    if (audio::ChannelIsDamaged(_decode_stream) || decoded < uint64_t{sizeof(float)} * _sample_count) {
+        LogMsg("Music file '{}' is damaged: what is no audio is skipped, {:.2f} s of it play", path,
+               audio::ChannelBytes2Seconds(_decode_stream, decoded / 2));
+    }
 }
 
 template <typename Sample>
-void Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
+uint64_t Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
     song.assign(_sample_count, Sample{0});
     const uint64_t total = uint64_t{sizeof(Sample)} * _sample_count;
     uint64_t filled = 0;
@@ -142,6 +162,7 @@ void Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
         filled += got;
         LogVerbose("    read music buffer bytes {}/{}", filled, total);
     }
+    return filled;
 }
 
 void Music::Start() {

@@ -96,13 +96,20 @@ public:
     std::vector<char> _file_bytes;
 
 private:
+    // Frees the streams and the audio library when this music started it.
+    void CloseAudio();
+
     // The sync device's share of construction, Update and destruction (music_sync.cpp).
     void CreateSyncDevice(const std::string& host);
     void UpdateSyncDevice();
     void DestroySyncDevice();
 
+    // Returns the bytes the decoder delivered.
     template <typename Sample>
-    void FillSong(std::vector<Sample>& song, uint32_t data_flags);
+    uint64_t FillSong(std::vector<Sample>& song, uint32_t data_flags);
     void UseNoteData(std::unique_ptr<NoteData> note_data);
     NoteTrack& TrackOrExit(uint32_t track);
+
+    // Whether the audio library runs on this music's behalf: only then is it freed here.
+    bool _audio_open = false;
 };

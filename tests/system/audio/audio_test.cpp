@@ -230,6 +230,135 @@ TEST(AudioLibraryTest, BytesThatAreNoMusicMakeNoStream) {
     audio::UseManualOutput(false);
 }
 
+// Damaged files, decoded through a decoding stream as the music clock does.
+class DamagedStreamTest : public ::testing::Test {
+protected:
+    struct Decoded {
+        bool made = false;
+        bool damaged = false;
+        uint64_t length_frames = 0;
+        std::vector<float> floats;  // everything the reads deliver, up to the length
+    };
+
+    void SetUp() override {
+        audio::UseManualOutput(true);
+        ASSERT_TRUE(audio::Init(-1, kRate, 0));
+    }
+    void TearDown() override {
+        audio::Free();
+        audio::UseManualOutput(false);
+    }
+
+    // The bytes stay alive until the test ends: the stream reads them for its lifetime.
+    Decoded Decode(std::vector<char> bytes) {
+        const std::vector<char>& kept = _files.emplace_back(std::move(bytes));
+        Decoded decoded;
+        const audio::HSTREAM stream = audio::StreamCreateFile(true, kept.data(), 0, kept.size(), kDecodeFlags);
+        if (stream == 0) return decoded;
+        decoded.made = true;
+        decoded.length_frames = audio::ChannelGetLength(stream, audio::kPosByte) / 4;
+        std::vector<float> chunk(8192);
+        for (int i = 0; i < 1000; ++i) {
+            const uint32_t got = audio::ChannelGetData(
+                stream, chunk.data(), static_cast<uint32_t>(chunk.size() * sizeof(float)) | audio::kDataFloat);
+            if (got == audio::kDwordError || got == 0) break;
+            decoded.floats.insert(decoded.floats.end(), chunk.begin(), chunk.begin() + got / sizeof(float));
+        }
+        // Reads of the whole song may find damage the opening did not.
+        decoded.damaged = audio::ChannelIsDamaged(stream);
+        audio::StreamFree(stream);
+        return decoded;
+    }
+
+    std::vector<std::vector<char>> _files;
+};
+
+// The tone MP3 is 64 kbit/s: 208 or 209 bytes and 1152 frames per MPEG frame.
+constexpr uint64_t kMpegFrame = 1152;
+
+// Whether hay holds the count values of needle, each within 1e-6, starting at an offset in [first,
+// last]. A damaged MP3 no longer matches the frame count its header states, so the decoder keeps
+// the encoder's delay and padding that it trims from an intact file: the same audio sits a little
+// later.
+bool Contains(const std::vector<float>& hay, const float* needle, size_t count, size_t first, size_t last) {
+    for (size_t offset = first; offset <= last && offset + count <= hay.size(); ++offset) {
+        size_t i = 0;
+        while (i < count && std::fabs(hay[offset + i] - needle[i]) <= 1e-6f) ++i;
+        if (i == count) return true;
+    }
+    return false;
+}
+
+TEST_F(DamagedStreamTest, AnMp3WithNoiseFromOneOffsetOnPlaysWhatComesBefore) {
+    const std::vector<char> tone = audio_test::ReadTone("tone_1k_2s.mp3");
+    const Decoded clean = Decode(tone);
+    ASSERT_TRUE(clean.made);
+    EXPECT_FALSE(clean.damaged);
+    // What can be decoded: the file cut where the noise begins.
+    const Decoded cut = Decode(std::vector<char>(tone.begin(), tone.begin() + 4096));
+    ASSERT_TRUE(cut.made);
+    ASSERT_GT(cut.length_frames, 15 * kMpegFrame);
+
+    const Decoded damaged = Decode(audio_test::WithNoise(tone, 4096));
+    ASSERT_TRUE(damaged.made);
+    EXPECT_TRUE(damaged.damaged);
+    // Noise can hold a few stretches that look like MPEG frames; they play as the noise they are.
+    EXPECT_GE(damaged.length_frames, cut.length_frames);
+    EXPECT_LE(damaged.length_frames, cut.length_frames + 8 * kMpegFrame);
+    EXPECT_EQ(damaged.floats.size(), damaged.length_frames * 2);
+    // Up to the noise it is the tone, value for value (whole frames before the damage).
+    const size_t intact = cut.floats.size() - 4 * kMpegFrame;
+    EXPECT_TRUE(Contains(damaged.floats, clean.floats.data(), intact, 0, 4 * kMpegFrame));
+}
+
+TEST_F(DamagedStreamTest, AnMp3ResumesAfterADamagedStretch) {
+    const std::vector<char> tone = audio_test::ReadTone("tone_1k_2s.mp3");
+    const Decoded clean = Decode(tone);
+    const Decoded damaged = Decode(audio_test::WithNoise(tone, 4096, 8192));
+    ASSERT_TRUE(damaged.made);
+    EXPECT_TRUE(damaged.damaged);
+    // 4096 bytes of noise take the 20 frames they cover and at most one on each side.
+    EXPECT_GE(damaged.length_frames, kToneFrames - 22 * kMpegFrame);
+    EXPECT_LE(damaged.length_frames, kToneFrames + 4 * kMpegFrame);
+    EXPECT_EQ(damaged.floats.size(), damaged.length_frames * 2);
+    // The tone's last half second is there, value for value: the audio after the damage plays.
+    ASSERT_EQ(clean.floats.size(), kToneFrames * 2);
+    const size_t half_second = 44100;
+    ASSERT_GE(damaged.floats.size(), half_second + 4 * kMpegFrame);
+    EXPECT_TRUE(Contains(damaged.floats, clean.floats.data() + clean.floats.size() - half_second, half_second,
+                         damaged.floats.size() - half_second - 4 * kMpegFrame, damaged.floats.size() - half_second));
+}
+
+TEST_F(DamagedStreamTest, AnOggWithADamagedPageOrEndPlaysTheIntactPages) {
+    // Audio pages end at frames 61824, 119936 and 132300 (bytes 3936, 8167, 12369 on).
+    const std::vector<char> ogg = audio_test::ReadTone("music_like_3s.ogg");
+    const Decoded clean = Decode(ogg);
+    ASSERT_TRUE(clean.made);
+    EXPECT_FALSE(clean.damaged);
+    EXPECT_EQ(clean.length_frames, 132300u);
+    EXPECT_EQ(clean.floats.size(), 132300u * 2);
+
+    // The second audio page lost: the pages around it play, the first as it was.
+    const Decoded middle = Decode(audio_test::WithNoise(ogg, 8500, 9500));
+    ASSERT_TRUE(middle.made);
+    EXPECT_TRUE(middle.damaged);
+    EXPECT_EQ(middle.length_frames, 132300u);
+    EXPECT_GT(middle.floats.size(), 61824u * 2);
+    EXPECT_LT(middle.floats.size(), 132300u * 2);
+    for (size_t i = 0; i < 61824u * 2; ++i) ASSERT_EQ(middle.floats[i], clean.floats[i]) << "value " << i;
+
+    // Noise from inside the second audio page on: the first one plays.
+    const Decoded tail = Decode(audio_test::WithNoise(ogg, 8500));
+    ASSERT_TRUE(tail.made);
+    EXPECT_TRUE(tail.damaged);
+    EXPECT_EQ(tail.length_frames, 61824u);
+    EXPECT_EQ(tail.floats.size(), 61824u * 2);
+    for (size_t i = 0; i < tail.floats.size(); ++i) ASSERT_EQ(tail.floats[i], clean.floats[i]) << "value " << i;
+
+    // Cut inside a page: the cut page is damage as well.
+    EXPECT_TRUE(Decode(std::vector<char>(ogg.begin(), ogg.end() - 100)).damaged);
+}
+
 TEST(Fft2048Test, FullScaleSineOnABinPeaksAtOne) {
     audio::Fft2048 fft;
     std::vector<float> samples(audio::Fft2048::kSize);

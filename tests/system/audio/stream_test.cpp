@@ -29,6 +29,7 @@ public:
         _frame += n;
         return static_cast<int64_t>(n);
     }
+    bool Damaged() const override { return false; }
 
 private:
     uint32_t _rate;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/fake_sync_editor.h"
+#include "support/stalled_listener.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ constexpr char kGreeting[] = "hello, synctracker!";
 
 // A connection to the fake editor, past its greeting.
 net::SOCKET ConnectGreeted(FakeSyncEditor& editor, int timeout_ms) {
-    const net::SOCKET sock = net::ConnectTcp("127.0.0.1", editor.Port(), timeout_ms);
+    const net::SOCKET sock = net::ConnectTcp("127.0.0.1", editor.Port(), 1000, timeout_ms);
     if (sock == net::INVALID_SOCKET) return sock;
     char reply[12];
     if (!net::SendAll(sock, kGreeting, sizeof(kGreeting) - 1) || !net::RecvAll(sock, reply, sizeof(reply)) ||
@@ -73,7 +76,49 @@ TEST(SocketTest, NoListenerGivesNoSocket) {
         FakeSyncEditor gone;
         closed_port = gone.Port();
     }
-    EXPECT_EQ(net::ConnectTcp("127.0.0.1", closed_port, 100), net::INVALID_SOCKET);
+    EXPECT_EQ(net::ConnectTcp("127.0.0.1", closed_port, 100, 100), net::INVALID_SOCKET);
+}
+
+// Bounds on the time-outs below are correctness bounds, not speed: a wait that ignores its time-out
+// takes the receive time-out (5 s) or, for a dropped connection request, minutes.
+constexpr int kTimeoutMs = 200;
+
+int64_t MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(SocketTest, AConnectToAFullAcceptQueueGivesUpAfterTheConnectTimeOut) {
+    StalledListener listener(0);
+    ASSERT_TRUE(listener.FillBacklog());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(net::ConnectTcp("127.0.0.1", listener.Port(), kTimeoutMs, 5000), net::INVALID_SOCKET);
+    EXPECT_LT(MsSince(start), 5 * kTimeoutMs);
+}
+
+TEST(SocketTest, ABoundedReceiveGivesUpAfterItsTimeOutWhateverThePeerTrickles) {
+    FakeSyncEditor editor;
+    const net::SOCKET sock = ConnectGreeted(editor, 5000);
+    ASSERT_NE(sock, net::INVALID_SOCKET);
+    unsigned char bytes[5] = {};
+
+    // Bytes that arrive in pieces within the time-out are put together.
+    ASSERT_TRUE(editor.Send({1, 2, 3}));
+    ASSERT_TRUE(editor.Send({4, 5}));
+    ASSERT_TRUE(net::RecvAllWithin(sock, bytes, sizeof(bytes), 5000));
+    EXPECT_EQ(std::string(bytes, bytes + 5), std::string("\x01\x02\x03\x04\x05"));
+
+    // Nothing, or less than asked for: the whole receive ends at its time-out, not the socket's.
+    for (const std::vector<unsigned char>& sent : {std::vector<unsigned char>{}, std::vector<unsigned char>{6, 7}}) {
+        if (!sent.empty()) ASSERT_TRUE(editor.Send(sent));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(net::RecvAllWithin(sock, bytes, sizeof(bytes), kTimeoutMs)) << sent.size();
+        EXPECT_LT(MsSince(start), 5 * kTimeoutMs) << sent.size();
+    }
+
+    // A closed peer ends it at once.
+    editor.CloseClient();
+    EXPECT_FALSE(net::RecvAllWithin(sock, bytes, 1, 5000));
+    net::closesocket(sock);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/loose_assets.h"
 #include "support/message_box_recorder.h"
 #include "support/scoped_work_dir.h"
+#include "support/stalled_listener.h"
 #include "system/audio/manual_output.h"
 #include "system/os_linux/clock.h"
 #include "util/music/music.h"
@@ -137,8 +138,24 @@ TEST_F(MusicSyncTest, IntBoolAndVectorReadings) {
     EXPECT_EQ(music.GetSyncVec3("eye", "Z", "X", "Y"), glm::vec3(3.0f, 1.0f, 2.0f));
 }
 
+TEST_F(MusicSyncTest, KeysOfOtherTypesAndNaNValuesInATrackFileAreReadAsTheyStand) {
+    // {row 0: 1, type 9}, {row 8: NaN, step}, {row 16: 3, type 255}
+    _dir.Write("data/sync_tracker/_odd.track", Bytes({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 9, 8, 0, 0, 0, 0,
+                                                      0, 0xC0, 0x7F, 0, 16, 0, 0, 0, 0, 0, 0x40, 0x40, 0xFF}));
+    Music music;
+    music.AddSyncTrack("odd", 7.0f, true);
+    // Row = 16 x seconds at 120 bpm.
+    music.SetPositionSeconds(0.25);
+    EXPECT_EQ(music.GetSyncValue("odd"), 0.0f);
+    music.SetPositionSeconds(0.75);
+    EXPECT_TRUE(std::isnan(music.GetSyncValue("odd")));
+    EXPECT_EQ(music.GetSyncInt("odd"), 0);
+    music.SetPositionSeconds(2.0);
+    EXPECT_EQ(music.GetSyncValue("odd"), 3.0f);
+}
+
 TEST_F(MusicSyncTest, ADamagedTrackFileEndsTheRunAtRegistration) {
-    _dir.Write("data/sync_tracker/_bad.track", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 9}));
+    _dir.Write("data/sync_tracker/_bad.track", Bytes({2, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0x80, 0x3F, 1}));
     EXPECT_EXIT(
         {
             RedirectStdoutToStderr();
@@ -147,7 +164,7 @@ TEST_F(MusicSyncTest, ADamagedTrackFileEndsTheRunAtRegistration) {
             music.AddSyncTrack("bad", 1.0f, true);
         },
         ::testing::ExitedWithCode(1),
-        ContainsRegex("Track file 'data/sync_tracker/_bad\\.track' is damaged: key 0 has type 9 and value 1\n"
+        ContainsRegex("Track file 'data/sync_tracker/_bad\\.track' is damaged: states 2 keys but ends in key 1\n"
                       "(.|\n)*Error in file src/util/music/music_sync\\.cpp:[0-9]+:\nFailed to open track bad!\n"));
 }
 
@@ -225,6 +242,26 @@ TEST_F(MusicSyncClientTest, TheEditorEditsValuesMovesAndPausesTheClockAndIsRejoi
     EXPECT_EQ(_editor.Receive(9 + 9), GetTrackRequest("fade") + GetTrackRequest("ramp"));
     EXPECT_EQ(music.GetSyncValue("fade"), 0.0f);
     EXPECT_EQ(music.GetSyncValue("ramp"), 0.0f);
+}
+
+TEST_F(MusicSyncClientTest, AStalledEditorHoldsNoFrameLongerThanTheConnectTimeOut) {
+    Music music;
+    ASSERT_TRUE(_editor.WaitForClient());
+    // The editor's process stops: its accept queue fills and the connection it had is gone.
+    StalledListener stalled(0);
+    ASSERT_TRUE(stalled.FillBacklog());
+    sync_editor_port = stalled.Port();
+    _editor.CloseClient();
+    // Every frame tries once to rejoin; none waits more than the connect time-out (a correctness
+    // bound: an unbounded connect waits for minutes).
+    for (int frame = 0; frame < 3; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        music.Update();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(ms, 5 * SyncDevice::kConnectTimeoutMs) << "frame " << frame;
+    }
+    EXPECT_FALSE(music._sync_device->IsConnected());
 }
 
 TEST_F(MusicSyncClientTest, TheEditorSeeksAndPausesTheStream) {

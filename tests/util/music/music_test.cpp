@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 #include "quellsystem/quellsystem.h"
 #include "support/audio_files.h"
 #include "support/message_box_recorder.h"
+#include "support/scoped_work_dir.h"
 #include "system/audio/manual_output.h"
 #include "system/os_linux/clock.h"
 #include "util/data/data.h"
@@ -283,6 +286,65 @@ TEST_P(MusicDeathTest, EndsTheRunWithTheLoadersMessage) {
         },
         ::testing::ExitedWithCode(1),
         ContainsRegex(std::string("Error in file src/util/music/music\\.cpp:[0-9]+:\n") + GetParam().message + "\n"));
+}
+
+struct DamagedCase {
+    const char* name;
+    const char* tone;
+    size_t noise_from;
+    size_t noise_to;
+};
+
+TEST_F(MusicTest, ADamagedStreamPlaysWhatCanBeDecodedAndTheLogNamesTheFile) {
+    const DamagedCase cases[] = {
+        {"mp3 noise to the end", "tone_1k_2s.mp3", 4096, SIZE_MAX},
+        {"mp3 noise in the middle", "tone_1k_2s.mp3", 4096, 8192},
+        {"ogg noise to the end", "music_like_3s.ogg", 8500, SIZE_MAX},
+        {"ogg noise in the middle", "music_like_3s.ogg", 8500, 9500},
+    };
+    for (const DamagedCase& c : cases) {
+        ScopedWorkDir dir;
+        const std::vector<char> bytes = audio_test::WithNoise(audio_test::ReadTone(c.tone), c.noise_from, c.noise_to);
+        const std::string extension = std::string(c.tone).substr(std::string(c.tone).size() - 4);
+        GetRunSettings().music_path = dir.Write("data/music/song" + extension, std::string(bytes.begin(), bytes.end()));
+
+        ::testing::internal::CaptureStdout();
+        {
+            Music music;
+            EXPECT_GT(music.GetLengthSeconds(), 0.25) << c.name;
+            EXPECT_TRUE(std::any_of(music._song_float.begin(), music._song_float.end(), [](float v) { return v != 0.0f; }))
+                << c.name;
+        }
+        EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                    ContainsRegex("Music file 'data/music/song\\" + extension +
+                                  "' is damaged: what is no audio is skipped, [0-9]+\\.[0-9][0-9] s of it play\n"))
+            << c.name;
+    }
+
+    // An intact file says nothing of the kind.
+    UseMusic("tone_1k_2s.mp3");
+    ::testing::internal::CaptureStdout();
+    { Music music; }
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::Not(::testing::HasSubstr("Music file")));
+}
+
+TEST_F(MusicTest, AStreamOfNothingButNoiseEndsTheRunNamingTheFile) {
+    ScopedWorkDir dir;
+    const std::vector<char> noise = audio_test::WithNoise(std::vector<char>(16508), 0);
+    for (const char* name : {"data/music/noise.mp3", "data/music/noise.ogg"}) {
+        const std::string path = dir.Write(name, std::string(noise.begin(), noise.end()));
+        EXPECT_EXIT(
+            {
+                RedirectStdoutToStderr();
+                ReportMessageBoxesOnStderr();
+                GetRunSettings().music_path = path;
+                Music music;
+            },
+            ::testing::ExitedWithCode(1),
+            ContainsRegex("Music file '" + std::string(name) +
+                          "' holds no audio that can be decoded\n(.|\n)*"
+                          "Error in file src/util/music/music\\.cpp:[0-9]+:\nFailed to create stream chan!\n"));
+    }
 }
 
 TEST_F(MusicTest, NullSampleBuffersEndTheRun) {

@@ -10,6 +10,7 @@
 #include "quellsystem/quellsystem.h"
 #include "support/loose_assets.h"
 #include "support/scoped_work_dir.h"
+#include "system/audio/audio.h"
 #include "system/audio/manual_output.h"
 #include "util/data/data.h"
 #include "util/music/fatal_exit_matcher.h"
@@ -179,6 +180,48 @@ TEST_F(ProductionTest, NoteDataAttributeWinsOverTheMidiOneAndTheMultiplierIgnore
 TEST_F(ProductionTest, MultiplierWithoutANumberThrows) {
     Describe("", "mididata_filename=\"song.mid\" bpm_multiplier=\"fast\"");
     EXPECT_THROW(Music music, std::invalid_argument);
+}
+
+// The audio library is free for the next user: it starts, and is freed again (also when it was
+// left running, so that one failure does not spill into later tests).
+bool AudioLibraryStarts() {
+    const bool started = audio::Init(-1, 44100, 0);
+    audio::Free();
+    return started;
+}
+
+struct ThrowingLoad {
+    const char* label;
+    const char* attributes;
+    const char* modulators;
+};
+
+TEST_F(ProductionTest, ALoadThatThrowsAfterTheStreamOpenedFreesTheAudioLibrary) {
+    const std::string missing_template =
+        "<m name=\"l\" association=\"Lead\"><lfo><wave>saw</wave><tempo><numerator>1</numerator><denominator>4"
+        "</denominator><controller><cc>1</cc><template file=\"gone.xml\"/></controller></tempo></lfo></m>";
+    const ThrowingLoad loads[] = {
+        {"multiplier", "mididata_filename=\"song.mid\" bpm_multiplier=\"fast\"", ""},
+        {"note data file", "mididata_filename=\"gone.mid\"", ""},
+        {"template file", "mididata_filename=\"song.mid\"", missing_template.c_str()},
+    };
+    for (const ThrowingLoad& load : loads) {
+        Describe(load.modulators, load.attributes);
+        EXPECT_ANY_THROW(Music music) << load.label;
+        EXPECT_TRUE(AudioLibraryStarts()) << load.label;
+    }
+    _folder.Write("p/d.xml", "<modulators stream_filename=\"gone.ogg\" mididata_filename=\"song.mid\"/>");
+    EXPECT_THROW(Music music, std::runtime_error);
+    EXPECT_TRUE(AudioLibraryStarts()) << "stream file";
+}
+
+TEST_F(ProductionTest, ALoadThatThrowsBeforeTheStreamLeavesARunningLibraryAlone) {
+    GetRunSettings().music_path = "p/gone.xml";
+    ASSERT_TRUE(audio::Init(-1, 44100, 0));
+    EXPECT_THROW(Music music, std::runtime_error);
+    EXPECT_FALSE(audio::Init(-1, 44100, 0));
+    EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorAlready);
+    audio::Free();
 }
 
 struct DescriptionFailure {

@@ -1,5 +1,8 @@
 #include "util/music/sync/sync_device.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -41,11 +44,16 @@ int SyncDevice::Connect(const std::string& host) {
         sockets_started = true;
     }
 
-    const net::SOCKET sock = net::ConnectTcp(host, sync_editor_port, _receive_timeout_ms);
+    const auto started = std::chrono::steady_clock::now();
+    const net::SOCKET sock = net::ConnectTcp(host, sync_editor_port, kConnectTimeoutMs, _receive_timeout_ms);
     if (sock == net::INVALID_SOCKET) return -1;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    const int greeting_ms = static_cast<int>(std::max<int64_t>(kConnectTimeoutMs - spent, 0));
     char reply[kSyncEditorGreeting.size()];
     if (!net::SendAll(sock, kSyncClientGreeting.data(), kSyncClientGreeting.size()) ||
-        !net::RecvAll(sock, reply, sizeof(reply)) || std::string_view(reply, sizeof(reply)) != kSyncEditorGreeting) {
+        !net::RecvAllWithin(sock, reply, sizeof(reply), greeting_ms) ||
+        std::string_view(reply, sizeof(reply)) != kSyncEditorGreeting) {
         net::closesocket(sock);
         return -1;
     }
@@ -85,9 +93,8 @@ int SyncDevice::Update(int32_t row, void* callback_data) {
 int SyncDevice::HandleCommand(const EditorCommand& command, void* callback_data) {
     switch (command.code) {
         case SyncCmdSetKey: {
-            const SyncTrackKey key{command.row, command.value, command.type};
-            if (command.track >= _tracks.size() || !IsValidSyncKey(key)) return -1;
-            _tracks[command.track]->SetKey(key);
+            if (command.track >= _tracks.size()) return -1;
+            _tracks[command.track]->SetKey(SyncTrackKey{command.row, command.value, command.type});
             return 0;
         }
         case SyncCmdDeleteKey:

@@ -28,6 +28,9 @@ class SyncDevice {
 public:
     // Receives of one command's fields give up after this long.
     static constexpr int kDefaultReceiveTimeoutMs = 2000;
+    // Connecting and the greeting together give up after this long. A client reconnects every
+    // frame, so a stalled editor (a stopped process, a full accept queue) costs a frame no more.
+    static constexpr int kConnectTimeoutMs = 250;
 
     SyncDevice(std::string base, bool client_mode, SyncIo io, SyncCallbacks callbacks);
     ~SyncDevice();
@@ -46,7 +49,7 @@ public:
     int FetchTrackData(SyncTrack& track);
     // Client only: writes every track's file; -1 at the first file that cannot be written.
     int SaveTrackFiles();
-    // Applies one editor command; -1 when it names no track or carries a key that cannot be stored.
+    // Applies one editor command; -1 when it names no track or has an unknown code.
     int HandleCommand(const EditorCommand& command, void* callback_data);
 
     bool IsConnected() const { return _sock != net::INVALID_SOCKET; }

@@ -15,10 +15,6 @@ double ClampRow(double row) {
 
 }  // namespace
 
-bool IsValidSyncKey(const SyncTrackKey& key) {
-    return key.type >= SyncKeyStep && key.type <= SyncKeyRamp && std::isfinite(key.value);
-}
-
 std::ptrdiff_t SyncTrack::FindKey(int32_t row) const {
     std::ptrdiff_t lo = 0;
     std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(_keys.size());

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// How a key's value moves towards the next key's.
+// How a key's value moves towards the next key's. Keys of any other type are stored as they come
+// and read as 0 between them and the next key.
 enum SyncKeyType : int32_t {
     SyncKeyStep = 0,
     SyncKeyLinear = 1,
@@ -21,9 +22,6 @@ struct SyncTrackKey {
     bool operator==(const SyncTrackKey&) const = default;
 };
 
-// Whether a key from a file or the editor can be stored: a known type and a finite value.
-bool IsValidSyncKey(const SyncTrackKey& key);
-
 // One named curve: keys sorted by ascending row, at most one key per row.
 class SyncTrack {
 public:
@@ -33,7 +31,7 @@ public:
     const std::vector<SyncTrackKey>& Keys() const { return _keys; }
 
     // The value at a fractional row: the first key's value before it, the last key's after it,
-    // interpolated by the earlier key's type in between; 0 without keys.
+    // interpolated by the earlier key's type in between (0 for an unknown type); 0 without keys.
     float GetValue(double row) const;
     // Stores the key, replacing the key on the same row.
     void SetKey(const SyncTrackKey& key);

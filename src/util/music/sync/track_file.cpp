@@ -55,10 +55,6 @@ bool ReadKeys(const SyncIo& io, void* handle, std::vector<SyncTrackKey>* keys, s
         const uint32_t value_bits = LoadLe32(bytes + 4);
         std::memcpy(&key.value, &value_bits, sizeof(key.value));
         key.type = static_cast<signed char>(bytes[8]);
-        if (!IsValidSyncKey(key)) {
-            *error = fmt::format("key {} has type {} and value {}", k, key.type, key.value);
-            return false;
-        }
         if (!read.empty() && key.row <= read.back().row) {
             *error = fmt::format("key {} on row {} is not after row {}", k, key.row, read.back().row);
             return false;

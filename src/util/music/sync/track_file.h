@@ -8,7 +8,8 @@
 
 // Track files: per track, "<base>_<track name>.track", little-endian without header or padding:
 // a signed 32-bit key count N, then per key a signed 32-bit row, a 32-bit float value and a type
-// byte, in ascending row order; 4 + 9 N bytes.
+// byte, in ascending row order; 4 + 9 N bytes. The type byte is read as a signed byte and kept
+// whatever it holds, as is the value.
 
 inline constexpr size_t kTrackFileKeyBytes = 9;
 // Longest track file path, terminator excluded.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +19,7 @@
 #include "support/fake_sync_editor.h"
 #include "support/loose_assets.h"
 #include "support/scoped_work_dir.h"
+#include "support/stalled_listener.h"
 #include "util/music/sync/data_file_track.h"
 
 namespace {
@@ -128,6 +132,41 @@ TEST_F(SyncDeviceTest, NoEditorOrTheWrongGreetingFailsToConnect) {
     EXPECT_EQ(_device->GetTrack("a", 1.0f), nullptr);
 }
 
+int64_t MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(SyncDeviceTest, AStalledEditorFailsTheConnectWithinTheConnectTimeOut) {
+    StalledListener not_accepting(4);  // the connection is made, the greeting never answered
+    StalledListener full(0);           // the connection request itself is dropped
+    ASSERT_TRUE(full.FillBacklog());
+    FakeSyncEditor silent("");  // accepts and takes the greeting, never answers it
+    struct Case {
+        const char* name;
+        uint16_t port;
+    };
+    const Case cases[] = {{"not accepting", not_accepting.Port()}, {"full", full.Port()}, {"silent", silent.Port()}};
+    // A correctness bound, not speed: without it the receive time-out (2 s) or, for a dropped
+    // request, the kernel's connect retries (minutes) hold the call.
+    const int64_t bound_ms = 5 * SyncDevice::kConnectTimeoutMs;
+    for (const Case& c : cases) {
+        sync_editor_port = c.port;
+        // The first connect, and the reconnect a frame makes after a drop.
+        for (const char* host : {"127.0.0.1", "localhost"}) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(_device->Connect(host), -1) << c.name << " " << host;
+            EXPECT_LT(MsSince(start), bound_ms) << c.name << " " << host;
+            EXPECT_FALSE(_device->IsConnected()) << c.name;
+        }
+    }
+
+    // An editor that answers is still joined.
+    sync_editor_port = _editor.Port();
+    ASSERT_EQ(_device->Connect("127.0.0.1"), 0);
+    ASSERT_TRUE(_editor.WaitForClient());
+    EXPECT_EQ(_editor.Greeting(), "hello, synctracker!");
+}
+
 TEST_F(SyncDeviceTest, EditorCommandsEditKeysDriveThePlaybackAndSave) {
     ConnectWithTwoTracks();
     Send(SetKeyCommand(1, 8, 1.0f, SyncKeyStep));
@@ -216,10 +255,6 @@ TEST_F(SyncDeviceTest, CommandsThatCannotBeAppliedDropTheConnection) {
         SetKeyCommand(2, 0, 1.0f, SyncKeyStep),  // only tracks 0 and 1 exist
         SetKeyCommand(0xFFFFFFFF, 0, 1.0f, SyncKeyStep),
         DeleteKeyCommand(7, 0),
-        SetKeyCommand(0, 3, 1.0f, 4),
-        SetKeyCommand(0, 3, 1.0f, 0xFF),
-        SetKeyCommand(0, 3, std::numeric_limits<float>::quiet_NaN(), SyncKeyLinear),
-        SetKeyCommand(0, 3, -std::numeric_limits<float>::infinity(), SyncKeyLinear),
     };
     for (const std::vector<unsigned char>& command : commands) {
         ConnectWithTwoTracks();
@@ -228,6 +263,54 @@ TEST_F(SyncDeviceTest, CommandsThatCannotBeAppliedDropTheConnection) {
         EXPECT_TRUE(_editor.ClientClosed());
         EXPECT_EQ(Keys(0), (std::vector<SyncTrackKey>{{0, 3.0f, SyncKeyStep}}));
         EXPECT_EQ(Keys(1), (std::vector<SyncTrackKey>{{0, 1.0f, SyncKeyStep}}));
+        _device = MakeClient();
+    }
+}
+
+TEST_F(SyncDeviceTest, SetKeyStoresKeysOfEveryTypeAndValueAndKeepsTheConnection) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        uint8_t type_byte;
+        float value;
+        int32_t type;    // the byte widened as a signed byte
+        float at_row_4;  // between the key on row 0 and {row 8: 5}; NaN: a NaN is read
+    };
+    const Case cases[] = {
+        {4, 2.0f, 4, 0.0f},
+        {0xFF, 2.0f, -1, 0.0f},
+        {SyncKeyStep, nan, SyncKeyStep, nan},
+        {SyncKeyLinear, nan, SyncKeyLinear, nan},
+        {4, nan, 4, 0.0f},
+        {SyncKeyStep, -std::numeric_limits<float>::infinity(), SyncKeyStep, -std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases) {
+        ConnectWithTwoTracks();
+        Send(SetKeyCommand(0, 0, c.value, c.type_byte));
+        Send(SetKeyCommand(0, 8, 5.0f, SyncKeyLinear));
+        Send(SetRowCommand(1));  // marks the end of the burst
+        EXPECT_EQ(UpdateUntil([this] { return !_playback.rows_set.empty(); }), 0) << int(c.type_byte);
+        EXPECT_TRUE(_device->IsConnected()) << int(c.type_byte);
+
+        const std::vector<SyncTrackKey>& keys = Keys(0);
+        ASSERT_EQ(keys.size(), 2u) << int(c.type_byte);
+        EXPECT_EQ(keys[0].type, c.type) << int(c.type_byte);
+        EXPECT_EQ(std::memcmp(&keys[0].value, &c.value, sizeof(float)), 0) << int(c.type_byte) << " " << keys[0].value;
+        const float at_row_4 = _device->Tracks()[0]->GetValue(4.0);
+        if (std::isnan(c.at_row_4)) {
+            EXPECT_TRUE(std::isnan(at_row_4)) << int(c.type_byte) << " " << at_row_4;
+        } else {
+            EXPECT_EQ(at_row_4, c.at_row_4) << int(c.type_byte);
+        }
+        EXPECT_EQ(_device->Tracks()[0]->GetValue(9.0), 5.0f);
+
+        // Saved, the key keeps its type byte and value bits.
+        ASSERT_EQ(_device->SaveTrackFiles(), 0);
+        const std::string saved = ReadFile(_dir.Path() / "data/sync_tracker/_a.track");
+        ASSERT_EQ(saved.size(), 22u);
+        EXPECT_EQ(static_cast<uint8_t>(saved[12]), c.type_byte);
+        EXPECT_EQ(std::memcmp(saved.data() + 8, &c.value, sizeof(float)), 0);
+
+        _playback.rows_set.clear();
         _device = MakeClient();
     }
 }

@@ -90,14 +90,32 @@ TEST(SyncTrackTest, SetKeyKeepsRowOrderAndReplacesOnTheSameRow) {
     EXPECT_FALSE(track.DeleteKey(8));
 }
 
-TEST(SyncTrackTest, OnlyKnownTypesAndFiniteValuesAreStorable) {
-    EXPECT_TRUE(IsValidSyncKey({0, -1.5f, SyncKeyStep}));
-    EXPECT_TRUE(IsValidSyncKey({0, 1e30f, SyncKeyRamp}));
-    for (const SyncTrackKey key :
-         {SyncTrackKey{0, 1.0f, 4}, SyncTrackKey{0, 1.0f, -1}, SyncTrackKey{0, std::nanf(""), SyncKeyLinear},
-          SyncTrackKey{0, std::numeric_limits<float>::infinity(), SyncKeyStep}}) {
-        EXPECT_FALSE(IsValidSyncKey(key)) << key.type << " " << key.value;
+TEST(SyncTrackTest, OtherTypesReadZeroUpToTheNextKeyAndNaNValuesReadAsTheyStand) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        SyncTrackKey first;  // followed by {row 8: 5, linear}
+        double row;
+        float expected;      // NaN: a NaN is read
+    };
+    const Case cases[] = {
+        {{0, 2.0f, 4}, 4.0, 0.0f},      {{0, 2.0f, -1}, 0.0, 0.0f},       {{0, 2.0f, -128}, 7.99, 0.0f},
+        {{0, 2.0f, 127}, 4.0, 0.0f},    {{0, 2.0f, 4}, -3.0, 2.0f},       {{0, 2.0f, 4}, 8.0, 5.0f},
+        {{0, nan, SyncKeyStep}, 4.0, nan}, {{0, nan, SyncKeyLinear}, 4.0, nan}, {{0, nan, 4}, 4.0, 0.0f},
+        {{0, nan, SyncKeyStep}, -1.0, nan}, {{0, nan, SyncKeyStep}, 8.0, 5.0f},
+    };
+    for (const Case& c : cases) {
+        const SyncTrack track = TwoKeys(c.first, {8, 5.0f, SyncKeyLinear});
+        const float value = track.GetValue(c.row);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(value)) << "type " << c.first.type << " at row " << c.row << ": " << value;
+        } else {
+            EXPECT_EQ(value, c.expected) << "type " << c.first.type << " value " << c.first.value << " at row " << c.row;
+        }
     }
+    // The last key gives its value after it, whatever its type.
+    const SyncTrack last = TwoKeys({0, 1.0f, SyncKeyLinear}, {8, 3.0f, 4});
+    EXPECT_EQ(last.GetValue(100.0), 3.0f);
+    EXPECT_EQ(last.GetValue(4.0), 2.0f);
 }
 
 }  // namespace

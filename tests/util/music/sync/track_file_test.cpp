@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,9 +67,6 @@ TEST_F(TrackFileReadTest, RefusesDamagedFilesAndSaysWhy) {
         {"cut key", kOneKeyFile.substr(0, 12), "states 1 keys but ends in key 0"},
         {"huge count", Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + key, "states 2147483647 keys but ends in key 1"},
         {"negative count", Bytes({0xFF, 0xFF, 0xFF, 0xFF}), "negative key count -1"},
-        {"bad type", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 4}), "key 0 has type 4 and value 1"},
-        {"negative type", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0xFF}), "key 0 has type -1 and value 1"},
-        {"NaN value", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0x7F, 1}), "key 0 has type 1 and value nan"},
         {"rows out of order", Bytes({2, 0, 0, 0}) + key + Bytes({3, 0, 0, 0, 0, 0, 0, 0, 0}),
          "key 1 on row 3 is not after row 16"},
         {"same row twice", Bytes({2, 0, 0, 0}) + key + key, "key 1 on row 16 is not after row 16"},
@@ -76,6 +75,38 @@ TEST_F(TrackFileReadTest, RefusesDamagedFilesAndSaysWhy) {
         EXPECT_FALSE(Read(c.contents)) << c.name;
         EXPECT_EQ(_error, std::string("Track file 'data/sync_tracker/_t.track' is damaged: ") + c.reason) << c.name;
         EXPECT_EQ(_keys, (std::vector<SyncTrackKey>{{99, 9.0f, SyncKeyStep}})) << c.name;
+    }
+}
+
+TEST_F(TrackFileReadTest, KeepsKeysOfEveryTypeByteAndValueAsTheyStand) {
+    struct Case {
+        const char* name;
+        std::string value_and_type;  // little-endian float bits, then the type byte
+        uint32_t value_bits;
+        int32_t type;  // the byte widened as a signed byte
+    };
+    const Case cases[] = {
+        {"type 4", Bytes({0, 0, 0x80, 0x3F, 4}), 0x3F800000, 4},
+        {"type 255", Bytes({0, 0, 0x80, 0x3F, 0xFF}), 0x3F800000, -1},
+        {"type 128", Bytes({0, 0, 0x80, 0x3F, 0x80}), 0x3F800000, -128},
+        {"quiet NaN", Bytes({0, 0, 0xC0, 0x7F, 1}), 0x7FC00000, SyncKeyLinear},
+        {"NaN with payload", Bytes({0x01, 0, 0x80, 0xFF, 4}), 0xFF800001, 4},
+        {"minus infinity", Bytes({0, 0, 0x80, 0xFF, 0}), 0xFF800000, SyncKeyStep},
+    };
+    for (const Case& c : cases) {
+        // Key 0 is the odd one, key 1 a plain {row 16, 2.5, linear}.
+        const std::string file = Bytes({2, 0, 0, 0, 0xFC, 0xFF, 0xFF, 0xFF}) + c.value_and_type + kOneKeyFile.substr(4);
+        ASSERT_TRUE(Read(file)) << c.name << ": " << _error;
+        ASSERT_EQ(_keys.size(), 2u) << c.name;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &_keys[0].value, sizeof(bits));
+        EXPECT_EQ(_keys[0].row, -4) << c.name;
+        EXPECT_EQ(bits, c.value_bits) << c.name;
+        EXPECT_EQ(_keys[0].type, c.type) << c.name;
+        EXPECT_EQ(_keys[1], (SyncTrackKey{16, 2.5f, SyncKeyLinear})) << c.name;
+        // Written back, the file is the same bytes.
+        const std::vector<char> encoded = EncodeTrackFile(_keys);
+        EXPECT_EQ(std::string(encoded.begin(), encoded.end()), file) << c.name;
     }
 }
 
