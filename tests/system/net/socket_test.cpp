@@ -109,7 +109,9 @@ TEST(SocketTest, ABoundedReceiveGivesUpAfterItsTimeOutWhateverThePeerTrickles) {
 
     // Nothing, or less than asked for: the whole receive ends at its time-out, not the socket's.
     for (const std::vector<unsigned char>& sent : {std::vector<unsigned char>{}, std::vector<unsigned char>{6, 7}}) {
-        if (!sent.empty()) ASSERT_TRUE(editor.Send(sent));
+        if (!sent.empty()) {
+            ASSERT_TRUE(editor.Send(sent));
+        }
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(net::RecvAllWithin(sock, bytes, sizeof(bytes), kTimeoutMs)) << sent.size();
         EXPECT_LT(MsSince(start), 5 * kTimeoutMs) << sent.size();
