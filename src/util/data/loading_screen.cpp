@@ -61,6 +61,13 @@ int32_t ascii_loading_columns(int32_t count, int32_t total) {
     return columns < 80 ? columns : 80;
 }
 
+void ReleaseLoadingScreen() {
+    loading_texture.reset();
+    ReleaseProgressBarScreen();
+    ReleaseAsciiLoadingScreen();
+    ReleaseCirclesLoadingScreen();
+}
+
 void UpdateLoadingScreen(float value, bool force) {
     if (datafile_init_finished) return;
     if (os::GetAsyncKeyState(os::VK_ESCAPE) != 0) {
