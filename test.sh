@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: all of them under Xvfb, then the tests
-# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer. The fuzz
-# targets of the file readers run side by side under libFuzzer for a minute first.
+# that need no OpenGL once more under AddressSanitizer + UndefinedBehaviorSanitizer, and the
+# program's start-up cases on its sanitized build. The fuzz targets of the file readers run side
+# by side under libFuzzer for a minute first.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 cd "$ROOT"
@@ -44,5 +45,13 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 echo "== Tests without OpenGL under ASan + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$JOBS" -L unit || status=1
+
+echo "== The program's start-up and shut-down under ASan + UBSan (Xvfb)"
+# The end-to-end start-up cases run the sanitized program itself, through every way a run ends;
+# the harness fails a case on any sanitizer report, whatever the exit code.
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$ROOT/tests/sanitizer/lsan_suppressions.txt:print_suppressions=0 \
+  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir build/asan --output-on-failure -L e2e -R '^e2e\.startup\.' || status=1
 
 exit $status

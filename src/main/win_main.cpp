@@ -16,7 +16,6 @@
 #include "util/data/loading_screen.h"
 #include "util/exit/exit.h"
 #include "util/log/log.h"
-#include "util/texture/texture.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ int WinMain(os::HINSTANCE instance, os::HINSTANCE /*previous_instance*/, const c
         RunShow(scenes);
 
         LogVerbose("Destroying loading screen data");
-        loading_texture.reset();
+        ReleaseLoadingScreen();
         LogVerbose("Destroying scenes");
         scenes.reset();
         LogVerbose("Taking down window context");

@@ -9,6 +9,13 @@ import time
 import zlib
 
 SCREEN = "1920x1080x24"
+# How long any wait for the program polls before it gives up: far beyond what a case needs even on
+# a machine loaded with other builds, so that only a program that never gets there fails.
+WAIT_LIMIT = 120.0
+# The level of the window's centre while the show runs: the fade pass's grey over the black scene.
+SHOW_GREY = 0.6
+# What the sanitizers write when they find a fault.
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
@@ -35,14 +42,14 @@ class Display:
 
     def close(self):
         self.proc.terminate()
-        self.proc.wait(timeout=10)
+        self.proc.wait(timeout=WAIT_LIMIT)
 
 
 def run_tool(display, *args):
-    return subprocess.run(list(args), env=display.env(), capture_output=True, text=True, timeout=10)
+    return subprocess.run(list(args), env=display.env(), capture_output=True, text=True, timeout=WAIT_LIMIT)
 
 
-def find_window(display, title, timeout=20.0, prefix=False):
+def find_window(display, title, timeout=WAIT_LIMIT, prefix=False):
     """Id of the first mapped window whose name is title (or starts with it)."""
     deadline = time.monotonic() + timeout
     name = re.escape(title) + (r'[^"]*' if prefix else "")
@@ -58,7 +65,7 @@ def find_window(display, title, timeout=20.0, prefix=False):
     raise AssertionError("no window named %r appeared" % title)
 
 
-def wait_gone(display, window, timeout=20.0):
+def wait_gone(display, window, timeout=WAIT_LIMIT):
     """Waits until the window is no longer on the screen (unmapped or destroyed)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -88,20 +95,18 @@ def centre_brightness(display, window):
         return None
 
 
-def wait_until_show_runs(display, window, timeout=40.0):
-    """The window is up before the data is read; keys sent while the loading screen is up would end
-    the program. The loading picture shows, then fades to black over the loading hold; the show
-    (which has no scenes yet) is black. So: wait for the picture, then for black."""
+def wait_until_show_runs(display, window, timeout=WAIT_LIMIT):
+    """The window is up before the data is read, and keys sent while the loading screen is up end
+    the program. Neither the loading picture nor its fade to black ever shows the grey of the
+    show's fade pass: once that grey is on the screen, loading is over."""
     deadline = time.monotonic() + timeout
-    seen = False
+    level = None
     while time.monotonic() < deadline:
         level = centre_brightness(display, window)
-        if level is not None and level > 0.05:
-            seen = True
-        elif seen and level is not None:
-            break
+        if level is not None and abs(level - SHOW_GREY) < 0.05:
+            return
         time.sleep(0.1)
-    time.sleep(1.0)
+    raise AssertionError("the show's grey never came; the centre's level was %r" % level)
 
 
 def window_geometry(display, window):
@@ -142,22 +147,23 @@ def logo_png():
                           check=True, capture_output=True).stdout
 
 
-def tone_ogg(folder, seconds=40):
-    """A quiet stereo 44.1 kHz tone, long enough to outlast a case."""
+def tone_ogg(folder, seconds):
+    """A quiet stereo 44.1 kHz tone of 220.5 Hz, whose period is 200 samples."""
     import wave
     import math
+    period = bytearray()
+    for i in range(200):
+        v = int(3000 * math.sin(2 * math.pi * i / 200))
+        period += struct.pack("<hh", v, v)
     wav = os.path.join(folder, "tone.wav")
-    frames = bytearray()
-    for i in range(44100 * seconds):
-        v = int(3000 * math.sin(2 * math.pi * 220 * i / 44100))
-        frames += struct.pack("<hh", v, v)
     with wave.open(wav, "wb") as out:
         out.setnchannels(2)
         out.setsampwidth(2)
         out.setframerate(44100)
-        out.writeframes(bytes(frames))
+        out.writeframes(bytes(period) * (44100 * seconds // 200))
     ogg = os.path.join(folder, "tone.ogg")
     subprocess.run(["oggenc", "-Q", "-q", "0", "--serial", "1", "-o", ogg, wav], check=True)
+    os.remove(wav)
     with open(ogg, "rb") as f:
         return f.read()
 
@@ -177,14 +183,26 @@ def registered_tracks():
     return names
 
 
-def show_entries(folder):
+def track_file(keys):
+    """A track file: the key count, then per key its row, value and type (0 is a step)."""
+    return struct.pack("<i", len(keys)) + b"".join(struct.pack("<ifb", row, value, 0) for row, value in keys)
+
+
+# The show's keys: the tests' scene draws black from the first row, and the fade pass turns it into
+# a flat grey, which no frame of the loading screen shows.
+SHOW_KEYS = {"ActiveScene1st": [(0, 0.0)], "ppFade": [(0, 0.0)], "ppFadeValue": [(0, SHOW_GREY)]}
+# Longer than a case can wait for the run to end: a run that ends did so because of what the case did.
+LONG_SONG_SECONDS = int(WAIT_LIMIT) + 60
+
+
+def show_entries(folder, song_seconds=LONG_SONG_SECONDS):
     """What the shipped production needs to play: its music description with a stream and note
-    data, the post-processing shaders and a track file without keys for every registered track.
+    data, the post-processing shaders and a track file for every registered track.
     Files the program reads as text are packed with their terminating zero, as write mode stores them."""
     entries = [(b"data/music/glimt_2022_acid.xml",
                 b'<?xml version="1.0" encoding="UTF-8"?>\n'
                 b'<modulators stream_filename="tone.ogg" notedata_filename="song.mid">\n</modulators>\n\0'),
-               (b"data/music/tone.ogg", tone_ogg(folder))]
+               (b"data/music/tone.ogg", tone_ogg(folder, song_seconds))]
     # One note of middle C, a beat long, at 96 ticks per beat.
     track = bytes([0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00])
     midi = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track
@@ -194,24 +212,30 @@ def show_entries(folder):
         for name in sorted(os.listdir(os.path.join(shaders, pass_folder))):
             with open(os.path.join(shaders, pass_folder, name), "rb") as f:
                 entries.append((("data/effects/postproc/%s/%s" % (pass_folder, name)).encode(), f.read() + b"\0"))
-    for name in registered_tracks():
-        entries.append((("data/sync_tracker/_%s.track" % name).encode(), struct.pack("<i", 0)))
+    names = registered_tracks()
+    missing = set(SHOW_KEYS) - set(names)
+    if missing:
+        raise AssertionError("tracks the show's keys need are not registered: %s" % sorted(missing))
+    for name in names:
+        entries.append((("data/sync_tracker/_%s.track" % name).encode(), track_file(SHOW_KEYS.get(name, []))))
     return entries
 
 
 class Run:
     """zorvane started in a fresh working folder, with the shipped production's data."""
 
-    def __init__(self, binary, env, datafile=True, extra_entries=()):
+    def __init__(self, binary, env, datafile=True, extra_entries=(), song_seconds=LONG_SONG_SECONDS):
         self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
         if datafile:
             write_datafile(os.path.join(self.folder, "data.qmk"),
-                           [(b"data/common/images/quelmark_logo_16_9.png", logo_png())] + show_entries(self.folder) +
-                           list(extra_entries))
+                           [(b"data/common/images/quelmark_logo_16_9.png", logo_png())] +
+                           show_entries(self.folder, song_seconds) + list(extra_entries))
         self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
 
-    def finish(self, timeout=30):
+    def finish(self, timeout=WAIT_LIMIT):
+        """Waits for the end of the run: its exit code and all it wrote. A sanitizer's report fails
+        the case whatever the exit code."""
         try:
             out, _ = self.proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -220,4 +244,6 @@ class Run:
             raise AssertionError("zorvane did not end; it wrote:\n" + out)
         finally:
             shutil.rmtree(self.folder, ignore_errors=True)
+        if SANITIZER_REPORT.search(out):
+            raise AssertionError("a sanitizer reported a fault:\n" + out)
         return self.proc.returncode, out

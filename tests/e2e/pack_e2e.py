@@ -14,15 +14,12 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 TITLE = "Go Live"
-# The fade pass's level in the test production's timeline, as the window's centre shows it.
-SHOW_GREY = 0.6
 HEADER = b"Quelmark Data File"
 
 
@@ -73,17 +70,6 @@ def check_entries(entries, folder):
         expect(needed in names, "%s is not packed" % needed)
 
 
-def wait_for_grey(display, window, timeout=90.0):
-    deadline = time.monotonic() + timeout
-    level = None
-    while time.monotonic() < deadline:
-        level = harness.centre_brightness(display, window)
-        if level is not None and abs(level - SHOW_GREY) < 0.05:
-            return
-        time.sleep(0.2)
-    raise AssertionError("the show's grey never came; the centre's level was %r" % level)
-
-
 def play(display, zorvane, datafile):
     folder = tempfile.mkdtemp(prefix="zorvane-e2e-play-")
     try:
@@ -93,9 +79,10 @@ def play(display, zorvane, datafile):
         try:
             harness.answer_setup_dialog(display, TITLE)
             window = harness.find_window(display, TITLE)
-            wait_for_grey(display, window)
+            # The test production's timeline sets the same grey as the harness's show.
+            harness.wait_until_show_runs(display, window)
             harness.press(display, window, "Escape")
-            out, _ = proc.communicate(timeout=60)
+            out, _ = proc.communicate(timeout=harness.WAIT_LIMIT)
         except BaseException:
             proc.kill()
             out, _ = proc.communicate()

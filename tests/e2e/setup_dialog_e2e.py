@@ -1,6 +1,7 @@
 """The setup dialog of the real zorvane: what it shows, and what its keys do."""
 import os
 import re
+import signal
 import subprocess
 import sys
 
@@ -85,6 +86,17 @@ def case_close_box_quits(display, binary, _artifacts):
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)
     expect(BYE_ONLY.match(out), "log lines", out)
+
+
+def case_signal_quits(display, binary, _artifacts):
+    # Ctrl+C or SIGTERM while the dialog is up: as "&Quit".
+    for number in (signal.SIGINT, signal.SIGTERM):
+        run = harness.Run(binary, display.env())
+        harness.find_window(display, TITLE)
+        run.proc.send_signal(number)
+        code, out = run.finish()
+        expect(code == 0, "%s: exit code %d" % (number.name, code), out)
+        expect(BYE_ONLY.match(out), "%s: log lines" % number.name, out)
 
 
 def case_return_runs(display, binary, _artifacts):

@@ -39,9 +39,9 @@ def wait_for(display, window, test, what, timeout):
 def watch_show(display, window):
     """The loading picture comes first and fades to black over the loading hold; the show opens
     in the dark and fades up to the stage in its first bars."""
-    wait_for(display, window, lambda level: level > BRIGHT, "bright (the loading picture)", 120.0)
-    wait_for(display, window, lambda level: level <= BRIGHT, "dark (the end of loading)", 120.0)
-    wait_for(display, window, lambda level: level > BRIGHT, "bright (the show)", 120.0)
+    wait_for(display, window, lambda level: level > BRIGHT, "bright (the loading picture)", harness.WAIT_LIMIT)
+    wait_for(display, window, lambda level: level <= BRIGHT, "dark (the end of loading)", harness.WAIT_LIMIT)
+    wait_for(display, window, lambda level: level > BRIGHT, "bright (the show)", harness.WAIT_LIMIT)
     time.sleep(PLAY_SECONDS)
 
 
@@ -61,7 +61,7 @@ def main():
         watch_show(display, window)
         expect(proc.poll() is None, "the show ended by itself", "")
         harness.press(display, window, "Escape")
-        out, _ = proc.communicate(timeout=60)
+        out, _ = proc.communicate(timeout=harness.WAIT_LIMIT)
     except BaseException:
         proc.kill()
         out, _ = proc.communicate()

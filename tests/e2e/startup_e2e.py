@@ -1,7 +1,7 @@
 """Start-up and shut-down of the real zorvane: exit codes, the window, the boxes, Escape."""
 import os
 import re
-import subprocess
+import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -72,14 +72,29 @@ def case_missing_extension_ok(display, binary):
     expect(code == 0, "exit code %d" % code, out)
 
 
-def case_escape_while_loading(display, binary):
-    # The extension box holds start-up before the data file is read: Escape reaches the window
-    # then, and the loading screen that follows must end the program with code 1.
+def hold_before_loading(display, binary):
+    """The extension box holds start-up after the show's window is up and before the data file is
+    read: what reaches the window then is seen by the loading screen once the box is answered."""
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
     harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     window = harness.find_window(display, TITLE)
+    return run, box, window
+
+
+def case_escape_while_loading(display, binary):
+    run, box, window = hold_before_loading(display, binary)
     harness.press(display, window, "Escape")
+    harness.press(display, box, "Return")
+    code, out = run.finish()
+    expect(code == 1, "exit code %d" % code, out)
+    expect("Error" not in out, "an error line", out)
+
+
+def case_close_while_loading(display, binary):
+    # A window manager's close request during loading ends the run as Escape does there.
+    run, box, window = hold_before_loading(display, binary)
+    harness.close_window(display, window)
     harness.press(display, box, "Return")
     code, out = run.finish()
     expect(code == 1, "exit code %d" % code, out)
@@ -91,20 +106,46 @@ def case_close_window(display, binary):
     harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs(display, window)
-    # On a loaded machine loading can outlast the wait, and the loading screen drops queued
-    # messages: close again until the program ends, as a user would.
-    for _ in range(20):
-        if run.proc.poll() is not None:
-            break
-        harness.close_window(display, window)
-        try:
-            run.proc.wait(timeout=1)
-            break
-        except subprocess.TimeoutExpired:
-            pass
+    harness.close_window(display, window)
     code, out = run.finish()
     expect(code == 0, "exit code %d" % code, out)
     expect("Error" not in out, "an error line", out)
+
+
+def case_music_ends(display, binary):
+    # Nothing but the end of a short song ends this run: the show's own quit and shut-down.
+    run = harness.Run(binary, display.env(), song_seconds=2)
+    harness.answer_setup_dialog(display, TITLE)
+    code, out = run.finish()
+    expect(code == 0, "exit code %d" % code, out)
+    expect("Error" not in out, "an error line", out)
+
+
+TERMINATION_SIGNALS = (signal.SIGINT, signal.SIGTERM)
+
+
+def case_signal_during_loading(display, binary):
+    # Ctrl+C or SIGTERM during loading: as the window's close there, the run ends with code 1.
+    for number in TERMINATION_SIGNALS:
+        run, box, _window = hold_before_loading(display, binary)
+        run.proc.send_signal(number)
+        harness.press(display, box, "Return")
+        code, out = run.finish()
+        expect(code == 1, "%s: exit code %d" % (number.name, code), out)
+        expect("Error" not in out, "%s: an error line" % number.name, out)
+
+
+def case_signal_during_show(display, binary):
+    # As the window's close while the show runs: the show's quit and its orderly shut-down. A signal
+    # that comes in the middle of a frame is taken up once the frame is done.
+    for number in TERMINATION_SIGNALS:
+        run = harness.Run(binary, display.env())
+        harness.answer_setup_dialog(display, TITLE)
+        harness.wait_until_show_runs(display, harness.find_window(display, TITLE))
+        run.proc.send_signal(number)
+        code, out = run.finish()
+        expect(code == 0, "%s: exit code %d" % (number.name, code), out)
+        expect("Error" not in out, "%s: an error line" % number.name, out)
 
 
 def main():

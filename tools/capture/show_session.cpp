@@ -13,7 +13,6 @@
 #include "system/os_linux/window.h"
 #include "util/data/loading_screen.h"
 #include "util/music/music.h"
-#include "util/texture/texture.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ ShowSession::ShowSession(const ShowOptions& options) {
 
 ShowSession::~ShowSession() {
     _scenes.reset();
-    loading_texture.reset();
+    ReleaseLoadingScreen();
 }
 
 double ShowSession::SecondsAt(double beat) const {

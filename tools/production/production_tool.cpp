@@ -34,7 +34,6 @@
 #include "util/data/loading_screen.h"
 #include "util/exit/exit.h"
 #include "util/music/music.h"
-#include "util/texture/texture.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ void WriteTrackNames(const std::vector<std::string>& names, const std::filesyste
 }
 
 void TakeDown(std::unique_ptr<Scenes> scenes) {
-    loading_texture.reset();
+    ReleaseLoadingScreen();
     scenes.reset();
     os::wglDeleteContext(GetRunSettings().hglrc);
 }

@@ -1,6 +1,8 @@
 #include <cctype>
 
 #include "system/os_linux/message_queue.h"
+#include "system/os_linux/termination_signal.h"
+#include "system/os_linux/window.h"
 #include "system/os_linux/window_internal.h"
 
 namespace os {
@@ -77,6 +79,14 @@ void TranslateMouseButton(const SDL_MouseButtonEvent& event) {
     PostTo(FindWindow(event.windowID), message, 0, MakeSizeParam(event.x, event.y));
 }
 
+// Ctrl+C or SIGTERM closes the window that is up, as the window manager's close box does. A request
+// stays pending while no such window exists.
+void TranslateTerminationRequest() {
+    HWND window = GetActiveWindow();
+    if (window == nullptr || window->sdl_window == nullptr || window->destroyed) return;
+    if (TakeTerminationRequest()) EnqueueMessage(MSG{window, WM_CLOSE, 0, 0});
+}
+
 }  // namespace
 
 void PumpWindowEvents() {
@@ -106,6 +116,7 @@ void PumpWindowEvents() {
                 break;
         }
     }
+    TranslateTerminationRequest();
 }
 
 }  // namespace os

@@ -1,5 +1,6 @@
 // Dialogs shown with GTK 3: the dialog becomes a top-level window with its controls placed at
 // their template positions, converted from dialog units to pixels of the dialog font.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 
 #include "system/os_linux/dialog_internal.h"
 #include "system/os_linux/last_error.h"
+#include "system/os_linux/termination_signal.h"
 
 namespace os {
 namespace {
@@ -38,6 +40,7 @@ bool OpenDisplay() {
         // The process keeps the C locale: number parsing and formatting must not follow the user's.
         gtk_disable_setlocale();
         if (!gtk_init_check(nullptr, nullptr)) return false;
+        WatchTerminationSignals();
         GtkCssProvider* css = gtk_css_provider_new();
         gtk_css_provider_load_from_data(css, kCompactStyle, -1, nullptr);
         gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
@@ -182,7 +185,10 @@ public:
         DialogWidgets& widgets = *_dialogs.at(&dialog);
         if (focus != nullptr) gtk_window_set_focus(GTK_WINDOW(widgets.window), widgets.controls[focus].widget);
         gtk_window_present(GTK_WINDOW(widgets.window));
+        const int requests = TerminationRequestFd();
+        const guint watch = requests < 0 ? 0 : g_unix_fd_add(requests, G_IO_IN, OnTerminationRequest, &dialog);
         while (!dialog.ended) gtk_main_iteration();
+        if (watch != 0) g_source_remove(watch);
     }
 
     void Destroy(Dialog& dialog) override {
@@ -254,6 +260,7 @@ private:
     static void OnEntryChanged(GtkWidget* widget, gpointer data);
     static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
+    static gboolean OnTerminationRequest(gint fd, GIOCondition condition, gpointer data);
 
     std::unordered_map<const Dialog*, std::unique_ptr<DialogWidgets>> _dialogs;
     // Set while a message changes a widget: the widget's own signals must not report that as the user's.
@@ -303,6 +310,13 @@ gboolean GtkBackend::OnDelete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpoint
     auto* dialog = static_cast<Dialog*>(data);
     Guarded(&dialog->window, [dialog] { CancelDialog(&dialog->window); });
     return TRUE;
+}
+
+// Ctrl+C or SIGTERM while the dialog is up: as its close box.
+gboolean GtkBackend::OnTerminationRequest(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
+    auto* dialog = static_cast<Dialog*>(data);
+    if (TakeTerminationRequest()) Guarded(&dialog->window, [dialog] { CancelDialog(&dialog->window); });
+    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "system/os_linux/last_error.h"
+#include "system/os_linux/termination_signal.h"
 #include "system/os_linux/window_internal.h"
 
 namespace os {
@@ -29,6 +30,9 @@ bool EnsureVideo() {
     // The GL context comes from GLX (what Debian's GLEW loads through); a user's own choice of
     // video driver still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // SDL's own handlers would turn the signals into an SDL_QUIT that no window hears.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    WatchTerminationSignals();
     errno = 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetLastError(errno != 0 ? static_cast<uint32_t>(errno) : static_cast<uint32_t>(ENXIO));

@@ -14,7 +14,7 @@
 #include "util/shaderprogram/shaderprogram.h"
 
 int32_t ascii_engine_instances = 0;
-std::shared_ptr<FBO> ascii_engine_fbo;
+std::shared_ptr<FBO>& ascii_engine_fbo = *new std::shared_ptr<FBO>;
 
 AsciiEngine::AsciiEngine() {
     ++ascii_engine_instances;

@@ -59,5 +59,6 @@ public:
 
 // Live engines; the last one to go releases the shared framebuffer object.
 extern int32_t ascii_engine_instances;
-// The framebuffer object all engines draw into; empty while no engine lives.
-extern std::shared_ptr<FBO> ascii_engine_fbo;
+// The framebuffer object all engines draw into; empty while no engine lives. Never destroyed: an
+// engine held in a static lets go of it while the process ends.
+extern std::shared_ptr<FBO>& ascii_engine_fbo;

@@ -12,8 +12,7 @@
 
 namespace {
 
-// Created at the first frame and kept: the engine (and with it its shared framebuffer) lives
-// until the process ends.
+// Created at the first frame and kept until the loading screen is released.
 std::unique_ptr<AsciiEngine> g_engine;
 std::unique_ptr<FBO> g_frame;
 std::unique_ptr<ShaderProgram> g_program;
@@ -62,4 +61,10 @@ void DrawAsciiLoadingScreen(int viewport_width, int viewport_height, int32_t tot
     g_program->SetMat4("ProjectionMatrix", unit_square_projection());
     g_program->SetInt("Texture", 0);
     g_frame->GetColorTextures().front()->Draw(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+void ReleaseAsciiLoadingScreen() {
+    g_program.reset();
+    g_frame.reset();
+    g_engine.reset();
 }

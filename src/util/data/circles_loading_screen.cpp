@@ -53,3 +53,5 @@ void DrawCirclesLoadingScreen(float value, int32_t total) {
     g_circles_program->SetMat4("ProjectionMatrix", unit_square_projection());
     draw_fullscreen_quad();
 }
+
+void ReleaseCirclesLoadingScreen() { g_circles_program.reset(); }

@@ -30,10 +30,15 @@ constexpr int32_t kCycleLength = 500;
 uint64_t g_next_frame_ms = 0;
 
 // Keeps the window responsive without running its procedure: queued input and paint messages are
-// dropped, up to and including the first paint.
+// dropped, up to and including the first paint. A close request is not dropped: the user wants out
+// now, not after the show, so it ends the run as Escape does here.
 void DropQueuedMessages() {
     os::MSG msg;
     while (os::PeekMessage(&msg, GetRunSettings().hwnd, 0, 0, os::PM_REMOVE)) {
+        if (msg.message == os::WM_CLOSE) {
+            LogVerbose("  WM_CLOSE caught at {}:{}", __FILE__, __LINE__);
+            std::exit(1);
+        }
         if (msg.message == os::WM_PAINT) break;
     }
 }
@@ -59,6 +64,13 @@ float loading_fraction(int32_t count, int32_t total) {
 int32_t ascii_loading_columns(int32_t count, int32_t total) {
     const int32_t columns = total == 0 ? 1 : (3 * count) / total + 1;
     return columns < 80 ? columns : 80;
+}
+
+void ReleaseLoadingScreen() {
+    loading_texture.reset();
+    ReleaseProgressBarScreen();
+    ReleaseAsciiLoadingScreen();
+    ReleaseCirclesLoadingScreen();
 }
 
 void UpdateLoadingScreen(float value, bool force) {

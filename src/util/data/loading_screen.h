@@ -22,13 +22,21 @@ extern float loading_screen_aspect;
 extern std::unique_ptr<Texture> loading_texture;
 
 // Steps the loading screen: at most one frame every 40 ms unless forced, nothing once loading is
-// over. value is the picture's brightness, from 1 down to 0. Escape ends the program with code 1.
+// over. value is the picture's brightness, from 1 down to 0. Escape, and a close request to the
+// window, end the program with code 1.
 void UpdateLoadingScreen(float value, bool force);
 
-// The kinds of screen, drawn into the current viewport.
+// Lets go of every OpenGL object the loading screen holds: the picture and what the kinds of screen
+// made at their first frame. Shut-down calls it while the context is still current.
+void ReleaseLoadingScreen();
+
+// The kinds of screen, drawn into the current viewport, and the release of what each one made.
 void DrawProgressBarScreen(float value, int32_t total);
 void DrawAsciiLoadingScreen(int viewport_width, int viewport_height, int32_t total);
 void DrawCirclesLoadingScreen(float value, int32_t total);
+void ReleaseProgressBarScreen();
+void ReleaseAsciiLoadingScreen();
+void ReleaseCirclesLoadingScreen();
 
 // The share of the count done, 0 when there is nothing to count.
 float loading_fraction(int32_t count, int32_t total);

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Created at the first frame and kept for the rest of the run.
+// Created at the first frame and kept until the loading screen is released.
 struct ProgressBarResources {
     ShaderProgram bar{ShaderConstructor::DefaultColor2D("ProgressBar")};
     ShaderProgram picture{ShaderConstructor::DefaultTintedTexture2D("ProgressBarTexture")};
@@ -68,3 +68,5 @@ void DrawProgressBarScreen(float value, int32_t total) {
     g_resources->quads.SetIndices(indices.size(), indices.data());
     g_resources->quads.Draw(GL_QUADS);
 }
+
+void ReleaseProgressBarScreen() { g_resources.reset(); }

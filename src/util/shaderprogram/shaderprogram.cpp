@@ -15,7 +15,7 @@
 #include "util/log/log.h"
 #include "util/shaderprogram/vertex_attrib.h"
 
-std::vector<ShaderProgram*> shaderprogram_registry;
+std::vector<ShaderProgram*>& shaderprogram_registry = *new std::vector<ShaderProgram*>;
 bool shaderprogram_report_missing_uniforms = false;
 
 namespace {

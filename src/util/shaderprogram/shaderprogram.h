@@ -17,8 +17,9 @@ enum class ShaderType : int32_t { VertFrag = 0, Compute = 1, Unset = 2 };
 
 class ShaderProgram;
 
-// Every live program in construction order.
-extern std::vector<ShaderProgram*> shaderprogram_registry;
+// Every live program in construction order. Never destroyed: programs held in statics leave it
+// while the process ends, in whatever order the exit handlers run.
+extern std::vector<ShaderProgram*>& shaderprogram_registry;
 // When on, a uniform lookup that misses forms a diagnostic; the 3D renderer switches it.
 extern bool shaderprogram_report_missing_uniforms;
 

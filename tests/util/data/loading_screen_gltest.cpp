@@ -13,7 +13,9 @@
 #include "support/gl_fixture.h"
 #include "support/png_artifact.h"
 #include "system/os_linux/display_mode.h"
+#include "util/ascii/asciiengine.h"
 #include "util/data/data.h"
+#include "util/shaderprogram/shaderprogram.h"
 #include "util/texture/texture.h"
 
 namespace {
@@ -33,8 +35,16 @@ protected:
         loading_texture.reset();
     }
     void TearDown() override {
-        loading_texture.reset();
+        ReleaseLoadingScreen();
         datafile_entries.clear();
+    }
+
+    // The ASCII renderer's shaders come from the packed entries too, delivered like the rest.
+    static void DeliverAsciiShaders() {
+        for (const char* name : {"data/util/ascii/asciiengine.vert", "data/util/ascii/asciiengine.frag"}) {
+            std::ifstream file(std::string(ZORVANE_SOURCE_DIR) + "/" + name, std::ios::binary);
+            datafile_entries.push_back({name, {std::istreambuf_iterator<char>(file), {}}, true});
+        }
     }
 
     // Read mode with total entries of which used were delivered.
@@ -114,11 +124,7 @@ TEST_F(LoadingScreenGlTest, CirclesGlowNearTheLowerLeftCorner) {
 TEST_F(LoadingScreenGlTest, AsciiScreenShowsShadeColumnsNearTheBottom) {
     GetRunSettings().loading_screen = 1;
     loading_screen_aspect = 4.0f / 3.0f;
-    // The renderer's shaders come from the packed entries too, delivered like the rest.
-    for (const char* name : {"data/util/ascii/asciiengine.vert", "data/util/ascii/asciiengine.frag"}) {
-        std::ifstream file(std::string(ZORVANE_SOURCE_DIR) + "/" + name, std::ios::binary);
-        datafile_entries.push_back({name, {std::istreambuf_iterator<char>(file), {}}, true});
-    }
+    DeliverAsciiShaders();
     SetProgress(98, 98);
     UpdateLoadingScreen(1.0f, true);
     Screenshot("loading_screen_ascii");
@@ -149,6 +155,31 @@ TEST_F(LoadingScreenGlTest, ViewportIsTheLetterboxOfTheProductionsAspect) {
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_THAT(viewport, ::testing::ElementsAre(0, 129, 1920, 822));
+}
+
+// Shut-down lets go of the screen's objects while the context is still there; nothing of the
+// loading screen is left for the exit handlers.
+TEST_F(LoadingScreenGlTest, ReleaseLetsGoOfWhatEveryKindOfScreenMade) {
+    DeliverAsciiShaders();
+    loading_texture = std::make_unique<Texture>();
+    for (int kind : {0, 1, 2}) {
+        GetRunSettings().loading_screen = kind;
+        UpdateLoadingScreen(1.0f, true);
+    }
+    ASSERT_TRUE(ascii_engine_fbo);
+    // Five programs are the screens' own: the bar and the picture, the ASCII renderer and its
+    // copy to the screen, the glow. The textures' shared default program stays for the run.
+    const size_t drawn = shaderprogram_registry.size();
+
+    ReleaseLoadingScreen();
+    EXPECT_EQ(shaderprogram_registry.size() + 5, drawn);
+    EXPECT_FALSE(ascii_engine_fbo);
+    EXPECT_EQ(loading_texture, nullptr);
+
+    // A later loading screen makes them again.
+    GetRunSettings().loading_screen = 0;
+    UpdateLoadingScreen(1.0f, true);
+    EXPECT_EQ(shaderprogram_registry.size() + 3, drawn);
 }
 
 TEST_F(LoadingScreenGlTest, UnknownKindEndsTheRun) {

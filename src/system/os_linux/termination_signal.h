@@ -1,0 +1,15 @@
+#pragma once
+
+// Ctrl+C (SIGINT) and SIGTERM ask the program to end, as a window manager's close request does. The
+// handlers only note the request; the window code and the dialogs take it up as their own close, so
+// a request that comes while the program is busy (loading, a long frame) waits for it, not lost.
+namespace os {
+
+// Catches both signals from here on; later calls change nothing.
+void WatchTerminationSignals();
+// True when a request came since the previous call; several signals in between count as one.
+bool TakeTerminationRequest();
+// Readable while a request waits, for a toolkit's main loop to wake on; -1 when not watching.
+int TerminationRequestFd();
+
+}  // namespace os
