@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_runs.h"
 #include "system/audio/audio.h"
 #include "system/audio/manual_output.h"
 
@@ -54,7 +55,7 @@ void DecodeWholeSong(benchmark::State& state, const std::string& extension) {
 }  // namespace
 
 static void BM_DecodeMp3ThreeMinutes(benchmark::State& state) { DecodeWholeSong(state, ".mp3"); }
-BENCHMARK(BM_DecodeMp3ThreeMinutes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DecodeMp3ThreeMinutes)->Unit(benchmark::kMillisecond)->Apply(bench_runs<BenchRuns{.min_time = 2.0}>);
 
 static void BM_DecodeOggThreeMinutes(benchmark::State& state) { DecodeWholeSong(state, ".ogg"); }
-BENCHMARK(BM_DecodeOggThreeMinutes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DecodeOggThreeMinutes)->Unit(benchmark::kMillisecond)->Apply(bench_runs<BenchRuns{.min_time = 2.0}>);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_runs.h"
 #include "util/data/data.h"
 
 namespace {
@@ -101,7 +102,7 @@ static void BM_DataFileRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.uncompressed_size);
     datafile_entries.clear();
 }
-BENCHMARK(BM_DataFileRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DataFileRead)->Unit(benchmark::kMillisecond)->Apply(bench_runs<BenchRuns{.repetitions = 5}>)->ReportAggregatesOnly(true);
 
 // The floor: zlib alone, one-shot, decompressing the same stream from memory into new memory of
 // the stated size, as the reader's entries are new memory too.
@@ -118,7 +119,7 @@ static void BM_BareUncompress(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.uncompressed_size);
 }
-BENCHMARK(BM_BareUncompress)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareUncompress)->Unit(benchmark::kMillisecond)->Apply(bench_runs<BenchRuns{.repetitions = 5}>)->ReportAggregatesOnly(true);
 
 // The same into one buffer that stays from run to run: zlib's speed without the cost of new memory.
 static void BM_BareUncompressReusedBuffer(benchmark::State& state) {
@@ -134,4 +135,4 @@ static void BM_BareUncompressReusedBuffer(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.uncompressed_size);
 }
-BENCHMARK(BM_BareUncompressReusedBuffer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareUncompressReusedBuffer)->Unit(benchmark::kMillisecond)->Apply(bench_runs<BenchRuns{.repetitions = 5}>)->ReportAggregatesOnly(true);

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench_runs.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
 #include "objects3d/procedural_geometry.h"
@@ -99,6 +100,6 @@ void BM_InstancedCubesShadowed(benchmark::State& state) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_InstancedCubesShadowed)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_InstancedCubesShadowed)->Unit(benchmark::kMillisecond)->Apply(bench_runs<BenchRuns{.iterations = 10}>);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "effects/postproc/postproc_passes.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
+#include "scenes/production_scene_lists.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/app_window.h"
 #include "system/os_linux/window.h"
@@ -17,7 +18,8 @@
 // The scene manager's frame with nothing to draw (no scenes, every pass off) next to the least a
 // frame can be, a clear and a swap, in the show's own 1280 x 720 window without vertical sync (run
 // under Xvfb without a display). Every frame ends with glFinish so the driver's work is inside the
-// time. The manager reads its pass shaders and track files from a scratch working folder.
+// time. The manager reads its pass shaders and track files from a scratch working folder, and
+// builds production 0 from an empty scene list in place of the production's own.
 namespace {
 
 constexpr int kWidth = 1280;
@@ -32,6 +34,7 @@ bool MakeShow() {
                               folder / "data/effects/postproc", std::filesystem::copy_options::recursive);
         std::filesystem::current_path(folder);
 
+        static const ScopedSceneLists no_scenes({ProductionSceneList{0, {}}});
         CreateRunSettings(0, 0);
         RunSettings& settings = GetRunSettings();
         settings.fullscreen = 0;

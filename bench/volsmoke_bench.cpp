@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include "bench_runs.h"
 #include "effects/volsmoke/volsmoke.h"
 #include "util/data/data.h"
 
@@ -44,6 +45,6 @@ void BM_VolSmokeConstruction(benchmark::State& state) {
     }
     std::filesystem::current_path(previous);
 }
-BENCHMARK(BM_VolSmokeConstruction)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VolSmokeConstruction)->Unit(benchmark::kMillisecond)->Apply(bench_runs<BenchRuns{.iterations = 3}>);
 
 }  // namespace

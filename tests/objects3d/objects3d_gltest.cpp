@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "support/fatal_pattern.h"
 #include "support/message_box_recorder.h"
 #include "support/png_artifact.h"
+#include "support/render_target.h"
 #include "util/camera/camera.h"
 #include "util/light/light.h"
 #include "util/texture/texture.h"
@@ -421,6 +423,66 @@ TEST_F(Objects3DGlTest, DepthOfFieldBlursTheFarCubeAndKeepsTheFocusedOne) {
     float depth = 0.0f;
     glReadPixels(far_edge.x - 3, far_edge.y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_LT(depth, 1.0f);
+}
+
+// The glow and depth-of-field buffers are made the first time their pass runs and resized with the
+// window, both inside a frame whose target the caller (the scene manager) has bound. The first frame
+// after each lands in that target and equals the frame after it.
+TEST_F(Objects3DGlTest, FirstFrameAfterMakingOrResizingThePassBuffersFillsTheBoundTarget) {
+    struct Case {
+        const char* what;
+        // Both passes have drawn at another size before.
+        bool drawn_before;
+        // Switches a pass on or reshapes, as happens just before the frame is drawn.
+        void (*change)(Objects3D&);
+    };
+    constexpr auto focus = [](Objects3D& scene) {
+        Camera& camera = *scene._content.cameras[0];
+        camera.focusEnable = true;
+        camera.focusPoint = 0.1f;
+        camera.focusRange = 0.05f;
+        camera.focusFalloff = 0.1f;
+    };
+    const Case cases[] = {
+        {"glow switched on", false, [](Objects3D& scene) { scene._glow = true; }},
+        {"depth of field switched on", false, focus},
+        {"window resized with both passes on", true, [](Objects3D& scene) { scene.Reshape(kWidth, kHeight, 1.0f); }},
+    };
+    constexpr int kSmall = 64;
+    // Holds the shared resources from case to case, which would otherwise be made again for each.
+    const Objects3D keeper;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scene = MakeScene(glm::vec3(0, 0, 5), glm::vec3(0));
+        scene->_lighting = false;
+        auto emissive = Cube();
+        AddShape(*scene, emissive, glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::mat4(1.0f));
+        emissive->material->emissive_color = glm::vec3(1.0f, 0.6f, 0.2f);
+        RenderTarget target(kWidth, kHeight);
+        if (c.drawn_before) {
+            scene->_glow = true;
+            focus(*scene);
+            scene->Reshape(kSmall, kSmall, 1.0f);
+            target.Bind();
+            scene->DrawSceneGraph();
+        }
+        const auto frame = [&](bool first) {
+            target.Bind();
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (first) c.change(*scene);
+            scene->DrawSceneGraph();
+            glFinish();
+            target.Bind();
+            return ReadPixels(0, 0, kWidth, kHeight);
+        };
+        const std::vector<glm::u8vec4> first = frame(true);
+        const std::vector<glm::u8vec4> second = frame(false);
+        const auto lit = std::count_if(first.begin(), first.end(),
+                                       [](const glm::u8vec4& p) { return p.r + p.g + p.b > 30; });
+        EXPECT_GT(lit, kWidth * kHeight / 20);
+        EXPECT_TRUE(first == second) << "the first frame differs from the next";
+    }
 }
 
 TEST_F(Objects3DGlTest, ReshapeFollowsLinkedGizmoContainersAndStopsAtACycle) {

@@ -99,15 +99,8 @@ void GlowText::Reshape(int width, int height) {
     if (width >= 2 && height >= 2) {
         for (const auto& font : _fonts) font->Reshape(width, height);
     }
-    // The off-screen pictures follow the target the scene draws into. A resize leaves framebuffer 0
-    // bound, and the manager has bound the target before this call, so the binding is put back.
-    GLint draw = 0;
-    GLint read = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    // The off-screen pictures follow the target the scene draws into.
     for (const auto& fbo : _fbos) fbo->Resize(width, height);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
 }
 
 void GlowText::Draw() {

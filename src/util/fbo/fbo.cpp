@@ -4,6 +4,7 @@
 #include "util/easydraw/easydraw.h"
 #include "util/exit/exit.h"
 #include "util/fbo/fbo_limits.h"
+#include "util/fbo/kept_bindings.h"
 #include "util/log/log.h"
 #include "util/texture/texture.h"
 
@@ -56,6 +57,8 @@ FBO::FBO(int32_t width, int32_t height, int32_t type, int32_t samples)
                    "GL_MAX_DRAW_BUFFERS is {}, which just ain't gonna cut it. You must have {} for this ride.",
                    _maxDrawBuffers, kRequiredDrawBuffers);
     }
+    // FBOs are also made inside a frame, the first time a pass runs.
+    const KeptBindings kept;
     glGenFramebuffers(1, &_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     switch (type) {
@@ -83,13 +86,12 @@ FBO::FBO(int32_t width, int32_t height, int32_t type, int32_t samples)
             ExitMsg(__FILE__, __LINE__, "Unrecognized FBO type");
     }
     if (!CheckStatus()) ExitMsgFmt(__FILE__, __LINE__, "Failed to create FBO of size {}x{}!", _width, _height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 FBO::~FBO() {
     // An FBO held by a static may outlive the context; its textures then skip their GL calls too.
     if (!os::IsGLContextCurrent()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Deleting unbinds this framebuffer where it is bound; the caller's own binding stays.
     if (_depthBuffer != 0) glDeleteRenderbuffers(1, &_depthBuffer);
     _colorTextures.clear();
     glDeleteFramebuffers(1, &_framebuffer);
@@ -158,6 +160,8 @@ void FBO::Resize(int32_t new_width, int32_t new_height) {
     if (new_width < 2 || new_height < 2) return;
     const FboSize size = fbo_resize_size(new_width, new_height, GLEW_ARB_texture_non_power_of_two);
     if (size == FboSize{_width, _height}) return;
+    // Windows are resized inside a frame, with its target bound.
+    const KeptBindings kept;
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     _width = size.width;
     _height = size.height;
@@ -180,7 +184,6 @@ void FBO::Resize(int32_t new_width, int32_t new_height) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, target, _colorTextures[i]->GetId(), 0);
     }
     if (!CheckStatus()) LogVerbose("Failed to resize FBO to {}x{}", _width, _height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FBO::Bind(bool clear) {

@@ -26,6 +26,7 @@ inline constexpr int32_t Rgba8NoMipmap = 5;
 
 // An off-screen render target: one depth attachment and one to three colour textures, all of one
 // size, multisampled from 2 samples on. Bind and Unbind pair like a stack around the drawing.
+// Making, resizing and dropping one leave the caller's framebuffers, renderbuffer and textures bound.
 class FBO {
 public:
     // samples above what the driver allows are brought down to its limit.

@@ -383,6 +383,74 @@ TEST_F(FboGlTest, ResizeGivesEveryAttachmentTheNewSize) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Making, resizing or dropping an FBO happens in the middle of frames (a window resize, a pass
+// switched on for the first time): the caller's framebuffers, renderbuffer and texture stay bound,
+// and what is drawn next lands in the caller's target.
+TEST_F(FboGlTest, MakingResizingAndDroppingKeepTheCallersBindings) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    auto resized = std::make_unique<FBO>(32, 32, FBOType::DepthTextureRgba8, 0);
+    auto resized_multisampled = std::make_unique<FBO>(32, 32, FBOType::ThreeRgba32f, 4);
+    auto dropped = std::make_unique<FBO>(32, 32, FBOType::Rgba8, 0);
+    const std::vector<Case> cases = {
+        {"made", [] { FBO(48, 48, FBOType::Rgba8, 0); }},
+        {"made with a depth texture", [] { FBO(48, 48, FBOType::DepthTextureRgba8, 0); }},
+        {"made multisampled", [] { FBO(48, 48, FBOType::Rgba8NoMipmap, 4); }},
+        {"resized", [&] { resized->Resize(40, 20); }},
+        {"resized multisampled", [&] { resized_multisampled->Resize(40, 20); }},
+        {"dropped", [&] { dropped.reset(); }},
+    };
+    ShaderProgram program(ShaderConstructor::DefaultColor2D("KeptBindings"));
+    GLuint caller_texture = 0;
+    glGenTextures(1, &caller_texture);
+    GLuint caller_renderbuffer = 0;
+    glGenRenderbuffers(1, &caller_renderbuffer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderTarget read_target(16, 16);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const GLint read = Integer(GL_FRAMEBUFFER_BINDING);
+        RenderTarget draw_target(16, 16);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const GLint draw = Integer(GL_FRAMEBUFFER_BINDING);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        glBindRenderbuffer(GL_RENDERBUFFER, caller_renderbuffer);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, caller_texture);
+
+        c.run();
+
+        EXPECT_EQ(Integer(GL_DRAW_FRAMEBUFFER_BINDING), draw);
+        EXPECT_EQ(Integer(GL_READ_FRAMEBUFFER_BINDING), read);
+        EXPECT_EQ(Integer(GL_RENDERBUFFER_BINDING), static_cast<GLint>(caller_renderbuffer));
+        EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
+        EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(caller_texture));
+        glActiveTexture(GL_TEXTURE0);
+
+        program.Bind();
+        program.SetMat4("ProjectionMatrix", unit_square_projection());
+        program.SetVec4("Color", glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+        draw_rect(0.0f, 0.0f, 1.0f, 1.0f);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
+        EXPECT_EQ(ReadPixel(8, 8), glm::u8vec4(255, 0, 0, 255));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        EXPECT_EQ(ReadPixel(8, 8), glm::u8vec4(0, 0, 255, 255));
+    }
+    glUseProgram(0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &caller_renderbuffer);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(1, &caller_texture);
+    RenderTarget::BindBackBuffer(kWidth, kHeight);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 struct FatalCase {
     const char* label;
     std::function<void()> run;
