@@ -55,5 +55,7 @@ std::unique_ptr<Scenes> LoadShow(const RunSettings& settings) {
     }
     UpdateLoadingScreen(1.0f, false);
 
-    return std::make_unique<Scenes>();
+    auto scenes = std::make_unique<Scenes>();
+    scenes->Prewarm();
+    return scenes;
 }

@@ -9,33 +9,18 @@
 #include "quellsystem/quellsystem.h"
 #include "scenes/frame_timer.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/scene_manager_programs.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/message_queue.h"
 #include "system/os_linux/window.h"
 #include "util/fbo/fbo.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
-#include "util/shaderprogram/builtin_shaders.h"
-#include "util/shaderprogram/shaderconstructor.h"
-#include "util/shaderprogram/shaderprogram.h"
 #include "util/texture/texture.h"
 
 namespace {
 
 constexpr const char* kSceneTracks[] = {"ActiveScene1st", "ActiveScene2nd", "ActiveScene3rd", "ActiveScene4th"};
-
-enum SceneManagerProgram { PlainCopy = 0, Overlay = 1 };
-
-// Binds one of the two programs the manager presents with, built on first use.
-void BindSceneManagerProgram(SceneManagerProgram which) {
-    static const glm::mat4 projection = unit_square_projection();
-    static ShaderProgram programs[] = {ShaderProgram(ShaderConstructor::DefaultTexture2D("SceneManager")),
-                                       ShaderProgram(ShaderConstructor::DefaultTexture2D("SceneManager"))};
-    ShaderProgram& program = programs[which];
-    program.Bind();
-    program.SetMat4("ProjectionMatrix", projection);
-    program.SetInt("Texture", 0);
-}
 
 }  // namespace
 
@@ -84,7 +69,7 @@ void Scenes::DrawFrame() {
         RunPasses(active);
     } else if (any_scene) {
         reset_gl_state();
-        BindSceneManagerProgram(PlainCopy);
+        BindSceneManagerProgram(SceneManagerProgram::PlainCopy);
         SetLetterboxViewport();
         _composition_fbos[1]->Draw();
     }
@@ -174,7 +159,7 @@ void Scenes::DrawOverlay(int32_t fourth) {
     scenes_fbo.Unbind();
     Resolve();
     reset_gl_state();
-    BindSceneManagerProgram(Overlay);
+    BindSceneManagerProgram(SceneManagerProgram::Overlay);
     SetLetterboxViewport();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -38,6 +38,11 @@ public:
     void AddScene(std::unique_ptr<Scene> scene);
     // Appends a pass behind the eleven and registers its sync tracks.
     void AddPostProc(std::unique_ptr<Effects::PostProc> pass);
+    // Draws every scene, every pass and both presentation programs once off screen, at the clock's
+    // present position, and clears what they drew. The driver makes a program's machine code for a
+    // drawing state at the first draw that uses them: done here, during loading, the first frames
+    // of the show do not stall while the music already plays.
+    void Prewarm();
 
     int RenderWidth() const { return _render.width; }
     int RenderHeight() const { return _render.height; }
@@ -66,6 +71,8 @@ private:
     void RunPasses(const std::vector<ActivePass>& active);
     void DrawOverlay(int32_t fourth);
     void SetLetterboxViewport() const;
+    // One frame's drawing steps off screen, for Prewarm.
+    void Rehearse();
 
     std::array<bool, 512> _keys{};
     InputState _input{};

@@ -170,6 +170,38 @@ TEST_F(FrameCompositionTest, AnInactivePassKeepsItsLastParametersUntilItRunsAgai
     EXPECT_FLOAT_EQ(scenes.PostProcs().back()->GetValues()[0], 0.25f);
 }
 
+TEST_F(FrameCompositionTest, PrewarmDrawsEverySceneAndPassOffScreenAndLeavesNothingBehind) {
+    WriteExpressionPass("TAdd", "texel + vec4(Amount, 0.0, 0.0, 0.0)");
+    // Only scene 1 is selected, the pass is off and its track holds another amount than its own.
+    Scenes& scenes = Build({{"ActiveScene1st", 1.0f}, {"ppTAdd", -1.0f}, {"ppTAddAmount", 0.5f}});
+    auto pass = std::make_unique<ExpressionPass>("TAdd", 0.25f);
+    ExpressionPass& added = *pass;
+    scenes.AddPostProc(std::move(pass));
+
+    scenes.Prewarm();
+    // Two rehearsals, each scene and each pass in both, selected or not.
+    for (const ColourScene* scene : {_red, _green, _blue}) EXPECT_EQ(scene->_draws, 2);
+    EXPECT_EQ(added._applies, 2);
+    EXPECT_FLOAT_EQ(added.GetValues()[0], 0.25f);
+    EXPECT_EQ(scenes.FrameCounter(), 0u);
+    // Nothing of it stays in the window or in the buffers the next frame starts from.
+    EXPECT_TRUE(PixelNear(Picture(), kBlack)) << Show(Picture());
+    for (size_t i = 0; i < Scenes::kCompositionBuffers; ++i) {
+        SCOPED_TRACE(i);
+        FBO& buffer = scenes.GetCompositionFbo(i);
+        if (buffer.GetSamples() != 0) continue;
+        buffer.Bind(false);
+        EXPECT_TRUE(PixelNear(ReadPixel(buffer.GetWidth() / 2, buffer.GetHeight() / 2), kBlack));
+        buffer.Unbind();
+    }
+
+    scenes.DrawFrame();
+    EXPECT_TRUE(PixelNear(Picture(), kGreen)) << Show(Picture());
+    ExpectBarsBlack();
+    EXPECT_EQ(_green->_draws, 3);
+    EXPECT_EQ(added._applies, 2);
+}
+
 TEST_F(FrameCompositionTest, AStoppedSongPostsTheQuitOnceAndNothingIsDrawnAfterIt) {
     audio::UseManualOutput(true);
     GetRunSettings().music_path = audio_test::TonePath("tone_1k_2s.ogg");

@@ -73,9 +73,12 @@ public:
         AddParameter("Amount", amount);
     }
     void Apply(int, int, double) override {
+        ++_applies;
         BindWithProjection();
         _shader->SetFloat("Amount", Value(0));
     }
+
+    int _applies = 0;
 };
 
 // GL tests of the scene manager: a working folder with the pass shaders and a track file for every
