@@ -44,6 +44,7 @@ protected:
             fs::copy_file(fs::path(ZORVANE_GENERATED_ROOT) / "data/music" / name, music / name);
         }
         _music = std::make_unique<Music>();
+        _music->AwaitSong();
     }
     void TearDown() override {
         _music.reset();

@@ -84,6 +84,8 @@ Music::~Music() {
 }
 
 void Music::CloseAudio() {
+    // The decoding thread uses the decode stream until it ends; what it found no longer matters.
+    if (_song_decoding.valid()) _song_decoding.wait();
     if (!_audio_open) return;
     audio::StreamFree(_stream);
     audio::StreamFree(_decode_stream);
@@ -129,43 +131,60 @@ void Music::LoadStream(const std::string& path) {
     Assert(__FILE__, __LINE__, !eight_bit);
 
     _sample_count = static_cast<uint32_t>(length) / 2;
-    const uint64_t decoded = FillSong(_song_float, audio::kDataFloat);
-    if (_avi_dump) FillSong(_song_pcm, 0);
+    _song_path = path;
+    if (_avi_dump) {
+        // A video dump is made frame by frame, not against the clock: it needs both lists at once.
+        CheckSong(FillSong(_song_float, audio::kDataFloat));
+        const SongFill pcm = FillSong(_song_pcm, 0);
+        if (!pcm.failure.empty()) ExitMsg(__FILE__, __LINE__, pcm.failure);
+        return;
+    }
+    _song_decoding = std::async(std::launch::async, [this] { return FillSong(_song_float, audio::kDataFloat); });
+}
+
+void Music::AwaitSong() {
+    if (_song_decoding.valid()) CheckSong(_song_decoding.get());
+}
+
+void Music::CheckSong(const SongFill& fill) {
+    if (!fill.failure.empty()) ExitMsg(__FILE__, __LINE__, fill.failure);
     // Damage is stepped over as players do; a song cut short by it should not pass unnoticed.
-    if (decoded == 0) {
-        LogMsg("Music file '{}' holds no audio that can be decoded", path);
+    if (fill.bytes == 0) {
+        LogMsg("Music file '{}' holds no audio that can be decoded", _song_path);
         ExitMsg(__FILE__, __LINE__, "Failed to create stream chan_decode!");
     }
-    if (audio::ChannelIsDamaged(_decode_stream) || decoded < uint64_t{sizeof(float)} * _sample_count) {
-        LogMsg("Music file '{}' is damaged: what is no audio is skipped, {:.2f} s of it play", path,
-               audio::ChannelBytes2Seconds(_decode_stream, decoded / 2));
+    if (audio::ChannelIsDamaged(_decode_stream) || fill.bytes < uint64_t{sizeof(float)} * _sample_count) {
+        LogMsg("Music file '{}' is damaged: what is no audio is skipped, {:.2f} s of it play", _song_path,
+               audio::ChannelBytes2Seconds(_decode_stream, fill.bytes / 2));
     }
 }
 
 template <typename Sample>
-uint64_t Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
+Music::SongFill Music::FillSong(std::vector<Sample>& song, uint32_t data_flags) {
     song.assign(_sample_count, Sample{0});
     const uint64_t total = uint64_t{sizeof(Sample)} * _sample_count;
-    uint64_t filled = 0;
-    while (filled < total) {
+    SongFill fill;
+    while (fill.bytes < total) {
         // The stream counts 16-bit output: a float list's bytes stand for half as many.
-        const uint64_t position = filled * sizeof(int16_t) / sizeof(Sample);
+        const uint64_t position = fill.bytes * sizeof(int16_t) / sizeof(Sample);
         if (!audio::ChannelSetPosition(_decode_stream, position, audio::kPosByte)) {
-            ExitMsgFmt(__FILE__, __LINE__, "Failed to set BASS position to {} for buffer: {}", filled,
-                       audio::ErrorGetCode());
+            fill.failure = fmt::format("Failed to set BASS position to {} for buffer: {}", fill.bytes,
+                                       audio::ErrorGetCode());
+            break;
         }
-        const auto wanted = static_cast<uint32_t>(std::min(total - filled, kMaxReadBytes));
+        const auto wanted = static_cast<uint32_t>(std::min(total - fill.bytes, kMaxReadBytes));
         const uint32_t got = audio::ChannelGetData(
-            _decode_stream, reinterpret_cast<char*>(song.data()) + filled, wanted | data_flags);
+            _decode_stream, reinterpret_cast<char*>(song.data()) + fill.bytes, wanted | data_flags);
         // A decoder that ends early or fails leaves the rest silent instead of asking forever.
         if (got == audio::kDwordError || got == 0) break;
-        filled += got;
-        LogVerbose("    read music buffer bytes {}/{}", filled, total);
+        fill.bytes += got;
+        LogVerbose("    read music buffer bytes {}/{}", fill.bytes, total);
     }
-    return filled;
+    return fill;
 }
 
 void Music::Start() {
+    AwaitSong();
     LogVerbose("  Starting music....");
     bool started = false;
     if (_dummy) {
@@ -245,6 +264,7 @@ double Music::GetLengthSeconds() {
 void Music::GetCurrentSamples(float* buffer, size_t count) {
     if (buffer == nullptr) ExitMsg(__FILE__, __LINE__, "Invalid buffer");
     if (_dummy) return;
+    AwaitSong();
     const uint64_t start = audio::ChannelGetPosition(_stream, audio::kPosByte) / 2;
     // The oscilloscope and the video dump read windows that reach past the song's end: silence there.
     const size_t first = static_cast<size_t>(std::min<uint64_t>(start, _song_float.size()));
@@ -256,6 +276,7 @@ void Music::GetCurrentSamples(float* buffer, size_t count) {
 void Music::GetFFT(float* buffer, double beat) {
     if (buffer == nullptr) ExitMsg(__FILE__, __LINE__, "Invalid buffer");
     if (_dummy) return;
+    AwaitSong();
     audio::QWORD position = 0;
     if (beat >= 0.0) {
         position = audio::ChannelSeconds2Bytes(_stream, std::max((beat - _beat_offset) / _bpm, 0.0) * 60.0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,12 @@ public:
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
+    // Opens the stream and starts decoding the whole song on a worker thread (at once, for a video
+    // dump): loading goes on meanwhile.
     void LoadStream(const std::string& path);
+    // Waits for the song's decoding and reports a song that holds no audio (the run ends) or is
+    // damaged. Everything that reads the decoded song calls it first; so does Start.
+    void AwaitSong();
     // A production description: stream, note data, tempo multiplier and modulators
     // (production_description.cpp).
     void LoadXml(const std::string& path);
@@ -104,12 +110,20 @@ private:
     void UpdateSyncDevice();
     void DestroySyncDevice();
 
-    // Returns the bytes the decoder delivered.
+    struct SongFill {
+        uint64_t bytes = 0;
+        // Empty unless the decoder refused a position; the run ends with it on the main thread.
+        std::string failure;
+    };
+    // Runs on the decoding thread; touches only the decode stream and the song lists.
     template <typename Sample>
-    uint64_t FillSong(std::vector<Sample>& song, uint32_t data_flags);
+    SongFill FillSong(std::vector<Sample>& song, uint32_t data_flags);
+    void CheckSong(const SongFill& fill);
     void UseNoteData(std::unique_ptr<NoteData> note_data);
     NoteTrack& TrackOrExit(uint32_t track);
 
     // Whether the audio library runs on this music's behalf: only then is it freed here.
     bool _audio_open = false;
+    std::string _song_path;
+    std::future<SongFill> _song_decoding;
 };

@@ -174,6 +174,24 @@ TEST_P(MusicStreamTest, LoadsTheWholeSongAndItsFormat) {
     EXPECT_NEAR(std::sqrt(power / 88200), 0.3536, 0.02);
 }
 
+TEST_P(MusicStreamTest, WithoutAVideoDumpTheSongDecodesBesideTheLoadingToTheSameSamples) {
+    UseMusic(GetParam());
+    GetRunSettings().avi_dump = true;
+    std::vector<float> at_once;
+    {
+        Music music;
+        at_once = music._song_float;
+    }
+    GetRunSettings().avi_dump = false;
+    Music music;
+    music.AwaitSong();
+    EXPECT_TRUE(music._song_float == at_once);
+    EXPECT_TRUE(music._song_pcm.empty());
+    // Waiting again changes nothing.
+    music.AwaitSong();
+    EXPECT_TRUE(music._song_float == at_once);
+}
+
 TEST_P(MusicStreamTest, ThePlayPositionIsTheClock) {
     UseMusic(GetParam());
     GetRunSettings().bpm = 120.0f;
@@ -311,6 +329,7 @@ TEST_F(MusicTest, ADamagedStreamPlaysWhatCanBeDecodedAndTheLogNamesTheFile) {
         ::testing::internal::CaptureStdout();
         {
             Music music;
+            music.AwaitSong();
             EXPECT_GT(music.GetLengthSeconds(), 0.25) << c.name;
             EXPECT_TRUE(std::any_of(music._song_float.begin(), music._song_float.end(), [](float v) { return v != 0.0f; }))
                 << c.name;
@@ -324,7 +343,10 @@ TEST_F(MusicTest, ADamagedStreamPlaysWhatCanBeDecodedAndTheLogNamesTheFile) {
     // An intact file says nothing of the kind.
     UseMusic("tone_1k_2s.mp3");
     ::testing::internal::CaptureStdout();
-    { Music music; }
+    {
+        Music music;
+        music.AwaitSong();
+    }
     EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::Not(::testing::HasSubstr("Music file")));
 }
 
