@@ -55,7 +55,5 @@ std::unique_ptr<Scenes> LoadShow(const RunSettings& settings) {
     }
     UpdateLoadingScreen(1.0f, false);
 
-    auto scenes = std::make_unique<Scenes>();
-    scenes->Prewarm();
-    return scenes;
+    return std::make_unique<Scenes>();
 }

@@ -10,6 +10,5 @@ void InitGlew();
 
 // The loading half of start-up, once the window and its context exist: the loading screen comes
 // up, the packed data file is read (read mode), the loading image is loaded and the scene manager
-// builds the production, then rehearses one frame off screen. Every asset the production needs has
-// been requested when it returns.
+// builds the production. Every asset the production needs has been requested when it returns.
 std::unique_ptr<Scenes> LoadShow(const RunSettings& settings);

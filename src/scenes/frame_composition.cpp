@@ -40,6 +40,28 @@ void Scenes::DrawFrame() {
     }
     if (_quit_posted) return;
 
+    ComposeFrame();
+
+    if (_avi.IsActive()) _avi.WriteFrame(_frame_counter, *_music);
+    os::SwapBuffers(settings.hdc);
+    ++_frame_counter;
+
+    if (_avi.IsActive()) {
+        // The dump moves the paused music itself, a thirtieth of a second per frame; the first
+        // position the song cannot take is the end of the dump.
+        const int32_t before = _music->GetRawPosition();
+        const float seconds =
+            std::max(static_cast<float>(_frame_counter) / static_cast<float>(AviDump::kFramesPerSecond), 0.0f);
+        _music->SetPositionSeconds(seconds);
+        if (_music->GetRawPosition() == before) {
+            os::PostQuitMessage(0);
+            _quit_posted = true;
+            LogMsg("  Finished dumping, quit event posted");
+        }
+    }
+}
+
+void Scenes::ComposeFrame() {
     glViewport(0, 0, _window_width, _window_height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -74,24 +96,6 @@ void Scenes::DrawFrame() {
         _composition_fbos[1]->Draw();
     }
     if (IsSceneIndex(selected[3])) DrawOverlay(selected[3]);
-
-    if (_avi.IsActive()) _avi.WriteFrame(_frame_counter, *_music);
-    os::SwapBuffers(settings.hdc);
-    ++_frame_counter;
-
-    if (_avi.IsActive()) {
-        // The dump moves the paused music itself, a thirtieth of a second per frame; the first
-        // position the song cannot take is the end of the dump.
-        const int32_t before = _music->GetRawPosition();
-        const float seconds =
-            std::max(static_cast<float>(_frame_counter) / static_cast<float>(AviDump::kFramesPerSecond), 0.0f);
-        _music->SetPositionSeconds(seconds);
-        if (_music->GetRawPosition() == before) {
-            os::PostQuitMessage(0);
-            _quit_posted = true;
-            LogMsg("  Finished dumping, quit event posted");
-        }
-    }
 }
 
 bool Scenes::IsSceneIndex(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < _scenes.size(); }

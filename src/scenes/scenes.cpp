@@ -132,6 +132,8 @@ void Scenes::WaitAndStartMusic() {
     } while (remaining > 0);
     UpdateLoadingScreen(0.0f, true);
     datafile_init_finished = true;
+    // After the loading screen's last picture: the rehearsal must meet the state the first frame meets.
+    Prewarm();
 
     _volume = GetRunSettings().volume;
     _music->SetVolume(_volume);

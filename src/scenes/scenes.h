@@ -38,10 +38,11 @@ public:
     void AddScene(std::unique_ptr<Scene> scene);
     // Appends a pass behind the eleven and registers its sync tracks.
     void AddPostProc(std::unique_ptr<Effects::PostProc> pass);
-    // Draws every scene, every pass and both presentation programs once off screen, at the clock's
-    // present position, and clears what they drew. The driver makes a program's machine code for a
-    // drawing state at the first draw that uses them: done here, during loading, the first frames
-    // of the show do not stall while the music already plays.
+    // Composes the frame of the clock's present position as DrawFrame would, without presenting
+    // it, and clears what it drew. The driver makes a program's machine code for a drawing state at
+    // the first draw that uses them, which takes seconds in software: done here, before the music
+    // starts, the show's first frame does not stall while the music already plays.
+    // WaitAndStartMusic calls it.
     void Prewarm();
 
     int RenderWidth() const { return _render.width; }
@@ -71,8 +72,8 @@ private:
     void RunPasses(const std::vector<ActivePass>& active);
     void DrawOverlay(int32_t fourth);
     void SetLetterboxViewport() const;
-    // One frame's drawing steps off screen, for Prewarm.
-    void Rehearse();
+    // Everything of a frame from the window's clear to the overlay: no presentation, no dump.
+    void ComposeFrame();
 
     std::array<bool, 512> _keys{};
     InputState _input{};

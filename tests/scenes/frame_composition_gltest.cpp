@@ -170,19 +170,24 @@ TEST_F(FrameCompositionTest, AnInactivePassKeepsItsLastParametersUntilItRunsAgai
     EXPECT_FLOAT_EQ(scenes.PostProcs().back()->GetValues()[0], 0.25f);
 }
 
-TEST_F(FrameCompositionTest, PrewarmDrawsEverySceneAndPassOffScreenAndLeavesNothingBehind) {
+TEST_F(FrameCompositionTest, PrewarmComposesThePresentFrameOffScreenAndLeavesNothingBehind) {
     WriteExpressionPass("TAdd", "texel + vec4(Amount, 0.0, 0.0, 0.0)");
-    // Only scene 1 is selected, the pass is off and its track holds another amount than its own.
-    Scenes& scenes = Build({{"ActiveScene1st", 1.0f}, {"ppTAdd", -1.0f}, {"ppTAddAmount", 0.5f}});
-    auto pass = std::make_unique<ExpressionPass>("TAdd", 0.25f);
-    ExpressionPass& added = *pass;
-    scenes.AddPostProc(std::move(pass));
+    WriteExpressionPass("TOff", "texel");
+    Scenes& scenes = Build({{"ActiveScene1st", 1.0f}, {"ActiveScene4th", 2.0f}, {"ppTAdd", 0.0f}, {"ppTOff", -1.0f}});
+    auto adding = std::make_unique<ExpressionPass>("TAdd", 0.25f);
+    auto off = std::make_unique<ExpressionPass>("TOff", 0.0f);
+    ExpressionPass& add_pass = *adding;
+    ExpressionPass& off_pass = *off;
+    scenes.AddPostProc(std::move(adding));
+    scenes.AddPostProc(std::move(off));
 
     scenes.Prewarm();
-    // Two rehearsals, each scene and each pass in both, selected or not.
-    for (const ColourScene* scene : {_red, _green, _blue}) EXPECT_EQ(scene->_draws, 2);
-    EXPECT_EQ(added._applies, 2);
-    EXPECT_FLOAT_EQ(added.GetValues()[0], 0.25f);
+    // What the frame selects, as the frame would: the fourth scene twice, once under the passes.
+    EXPECT_EQ(_red->_draws, 0);
+    EXPECT_EQ(_green->_draws, 1);
+    EXPECT_EQ(_blue->_draws, 2);
+    EXPECT_EQ(add_pass._applies, 1);
+    EXPECT_EQ(off_pass._applies, 0);
     EXPECT_EQ(scenes.FrameCounter(), 0u);
     // Nothing of it stays in the window or in the buffers the next frame starts from.
     EXPECT_TRUE(PixelNear(Picture(), kBlack)) << Show(Picture());
@@ -196,10 +201,12 @@ TEST_F(FrameCompositionTest, PrewarmDrawsEverySceneAndPassOffScreenAndLeavesNoth
     }
 
     scenes.DrawFrame();
-    EXPECT_TRUE(PixelNear(Picture(), kGreen)) << Show(Picture());
+    EXPECT_EQ(scenes.FrameCounter(), 1u);
+    EXPECT_EQ(_green->_draws, 2);
+    // Green with the fourth scene's quarter of blue and the pass's quarter of red; the fourth scene
+    // alone, laid over, is transparent.
+    EXPECT_TRUE(PixelNear(Picture(), glm::vec4(0.25f, 1.0f, 0.25f, 0.0f), 2)) << Show(Picture());
     ExpectBarsBlack();
-    EXPECT_EQ(_green->_draws, 3);
-    EXPECT_EQ(added._applies, 2);
 }
 
 TEST_F(FrameCompositionTest, AStoppedSongPostsTheQuitOnceAndNothingIsDrawnAfterIt) {
@@ -229,7 +236,8 @@ TEST_F(FrameCompositionTest, AStoppedSongPostsTheQuitOnceAndNothingIsDrawnAfterI
         EXPECT_TRUE(scenes.QuitPosted());
         EXPECT_EQ(quits(), 1);
         EXPECT_EQ(scenes.FrameCounter(), 1u);
-        EXPECT_EQ(_red->_draws, 1);
+        // Once in the rehearsal before the music started, once in the sync client's frame.
+        EXPECT_EQ(_red->_draws, 2);
         _scenes.reset();
     }
     audio::UseManualOutput(false);

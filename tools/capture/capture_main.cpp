@@ -3,6 +3,9 @@
 //
 //   zorvane_capture [options] --out DIR BEAT...     one PNG per beat, DIR/NN-beat-B.png
 //   zorvane_capture [options] --timing FROM TO STEP frame times of a run through the show
+//   zorvane_capture --packed [options] --floor --timing FROM TO STEP
+//                                                  the same, with the start-up's irreducible work
+//                                                  timed after it, side by side
 //
 // Options: --packed (read data.qmk; otherwise the loose files under data/), --size WxH (1280x720),
 // --samples N (16, the setup dialog's default), --lead-in BEATS (1: the frames of that much play,
@@ -25,6 +28,7 @@
 #include <stb/stb_image_write.h>
 
 #include "show_session.h"
+#include "startup_floor.h"
 #include "system/os_linux/message_box.h"
 
 namespace {
@@ -37,6 +41,7 @@ struct Arguments {
     std::string out;
     std::vector<double> beats;
     bool timing = false;
+    bool floor = false;
     double from = 0.0;
     double to = 0.0;
     double step = 0.0;
@@ -45,7 +50,7 @@ struct Arguments {
 [[noreturn]] void Usage(const std::string& problem) {
     std::cerr << "zorvane_capture: " << problem << "\n"
               << "usage: zorvane_capture [--packed] [--size WxH] [--samples N] [--lead-in BEATS] --out DIR BEAT...\n"
-              << "       zorvane_capture [--packed] [--size WxH] [--samples N] --timing FROM TO STEP\n";
+              << "       zorvane_capture [--packed [--floor]] [--size WxH] [--samples N] --timing FROM TO STEP\n";
     std::exit(2);
 }
 
@@ -83,6 +88,8 @@ Arguments Parse(int argc, char** argv) {
             args.lead_in = std::max(Number(next(i)), 0.0);
         } else if (arg == "--out") {
             args.out = next(i);
+        } else if (arg == "--floor") {
+            args.floor = true;
         } else if (arg == "--timing") {
             args.timing = true;
             args.from = Number(next(i));
@@ -96,6 +103,7 @@ Arguments Parse(int argc, char** argv) {
         }
     }
     if (!args.timing && (args.out.empty() || args.beats.empty())) Usage("give --out DIR and at least one beat");
+    if (args.floor && (!args.timing || args.show.data_file_mode != 1)) Usage("--floor goes with --packed and --timing");
     args.show.swap = args.timing;
     return args;
 }
@@ -137,9 +145,24 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+void PrintStartup(const StartupTimes& startup, const StartupFloor* floor) {
+    const double total = startup.window_ms + startup.load_ms + startup.hold_ms + startup.first_frame_ms;
+    std::printf("start-up: window and context %.0f ms, loading %.0f ms, loading hold %.0f ms, first frame %.0f ms; "
+                "to the first show frame %.0f ms\n",
+                startup.window_ms, startup.load_ms, startup.hold_ms, startup.first_frame_ms, total);
+    if (floor == nullptr) return;
+    std::printf("floor: read and inflate %.0f ms, %zu images with mip maps %.0f ms, %zu programs built and drawn "
+                "with %.0f ms; together %.0f ms\n",
+                floor->read_ms, floor->images, floor->images_ms, floor->programs, floor->programs_ms,
+                floor->TotalMs());
+    std::printf("start-up to the first show frame: %.2fx its floor (goal: at most 3x)\n", total / floor->TotalMs());
+}
+
 int Timing(const Arguments& args) {
     ShowSession show(args.show);
     const StartupTimes& startup = show.Startup();
+    StartupFloor floor;
+    if (args.floor) floor = MeasureStartupFloor("data.qmk");
     std::vector<double> times;
     double worst_beat = args.from;
     for (double beat = args.from; beat < args.to; beat += args.step) {
@@ -152,10 +175,7 @@ int Timing(const Arguments& args) {
         if (times.size() % 16 == 0) std::fprintf(stderr, "beat %g: %.1f ms\n", beat, ms);
     }
     std::printf("size %dx%d, %d samples\n", args.show.width, args.show.height, args.show.samples);
-    std::printf("start-up: window and context %.0f ms, loading %.0f ms, loading hold %.0f ms, first frame %.0f ms; "
-                "to the first show frame %.0f ms\n",
-                startup.window_ms, startup.load_ms, startup.hold_ms, startup.first_frame_ms,
-                startup.window_ms + startup.load_ms + startup.hold_ms + startup.first_frame_ms);
+    PrintStartup(startup, args.floor ? &floor : nullptr);
     if (times.empty()) return 0;
     std::printf("frames %zu (beats %g to %g every %g): median %.1f ms, 95th percentile %.1f ms, worst %.1f ms "
                 "(beat %g)\n",
