@@ -181,6 +181,8 @@ int Timing(const Arguments& args) {
                 "(beat %g)\n",
                 times.size(), args.from, args.to, args.step, Percentile(times, 0.5), Percentile(times, 0.95),
                 *std::max_element(times.begin(), times.end()), worst_beat);
+    std::printf("worst frame: %.2fx the median (goal: at most 3x)\n",
+                *std::max_element(times.begin(), times.end()) / Percentile(times, 0.5));
     return 0;
 }
 
