@@ -76,6 +76,10 @@ public:
 
     // How many containers hold the shared resources now.
     static int32_t GetInstanceCount();
+    // While on, node drawing draws hidden nodes and disabled node meshes too, so that a rehearsal
+    // of a frame (Scenes::Prewarm) meets every program a container may draw with later in the
+    // show, not only those it shows now.
+    static void SetDrawHiddenNodes(bool on);
     // The shared resources, empty while no container exists.
     static ShaderProgram* GetGlowProgram();
     static ShaderProgram* GetColorProgram();

@@ -11,6 +11,14 @@
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/texture/texture.h"
 
+namespace {
+
+bool draw_hidden_nodes = false;
+
+}  // namespace
+
+void Objects3D::SetDrawHiddenNodes(bool on) { draw_hidden_nodes = on; }
+
 glm::mat4 Objects3D::CameraModelView() const {
     const Camera& camera = *_content.cameras.at(static_cast<size_t>(_cur_cam));
     return glm::translate(camera.view, camera.shake);
@@ -39,14 +47,15 @@ void Objects3D::DrawNodeChecked(uint32_t index, const std::vector<glm::mat4>& in
     for (const auto& a : incoming) {
         for (const auto& b : node.transforms) combined.push_back(a * b);
     }
-    if (node.visible) {
+    const bool shown = node.visible || draw_hidden_nodes;
+    if (shown) {
         if (_reverse_child_order) {
             for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) DrawNodeChecked(*it, combined, mode, on_path);
         } else {
             for (uint32_t child : node.children) DrawNodeChecked(child, combined, mode, on_path);
         }
     }
-    if (node.visible && node.meshes_enabled) {
+    if (shown && (node.meshes_enabled || draw_hidden_nodes)) {
         const Camera& camera = *_content.cameras.at(static_cast<size_t>(_cur_cam));
         for (uint32_t m : node.meshes) GetMesh(m).Draw(_render_context, mode, combined, camera, node.morph_weights);
     }

@@ -38,8 +38,8 @@ public:
     void AddScene(std::unique_ptr<Scene> scene);
     // Appends a pass behind the eleven and registers its sync tracks.
     void AddPostProc(std::unique_ptr<Effects::PostProc> pass);
-    // Composes the frame of the clock's present position as DrawFrame would, without presenting
-    // it, and clears what it drew. The driver makes a program's machine code for a drawing state at
+    // Composes the frame of the clock's present position as DrawFrame would, hidden 3D nodes
+    // included, without presenting it, and clears what it drew. The driver makes a program's machine code for a drawing state at
     // the first draw that uses them, which takes seconds in software: done here, before the music
     // starts, the show's first frame does not stall while the music already plays.
     // WaitAndStartMusic calls it.

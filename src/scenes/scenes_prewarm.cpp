@@ -1,11 +1,14 @@
 // Scenes::Prewarm: the frame at the clock's present position, composed but never presented.
 #include <GL/glew.h>
 
+#include "objects3d/objects3d.h"
 #include "scenes/scenes.h"
 #include "util/fbo/fbo.h"
 
 void Scenes::Prewarm() {
+    Objects3D::SetDrawHiddenNodes(true);
     ComposeFrame();
+    Objects3D::SetDrawHiddenNodes(false);
     for (auto& buffer : _composition_fbos) {
         buffer->Bind(true);
         buffer->Unbind();

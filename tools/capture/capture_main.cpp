@@ -171,8 +171,9 @@ int Timing(const Arguments& args) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (times.empty() || ms > *std::max_element(times.begin(), times.end())) worst_beat = beat;
         times.push_back(ms);
-        // A run through the show takes minutes in software: a sign of life every 16 frames.
-        if (times.size() % 16 == 0) std::fprintf(stderr, "beat %g: %.1f ms\n", beat, ms);
+        // A run through the show takes minutes in software: a sign of life every 16 frames, and
+        // every frame of a second or more, to be looked into.
+        if (times.size() % 16 == 0 || ms >= 1000.0) std::fprintf(stderr, "beat %g: %.1f ms\n", beat, ms);
     }
     std::printf("size %dx%d, %d samples\n", args.show.width, args.show.height, args.show.samples);
     PrintStartup(startup, args.floor ? &floor : nullptr);
