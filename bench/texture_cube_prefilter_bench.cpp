@@ -45,6 +45,12 @@ void BM_PrefilterSkyCube(benchmark::State& state) {
     std::filesystem::current_path(ZORVANE_SOURCE_DIR);
     datafile_mode = 0;
     datafile_init_finished = true;
+    // The first run builds the program; the timed ones only filter.
+    {
+        TextureCube cube(kSky, "png", true);
+        cube.GeneratePrefilteredMipmaps();
+        glFinish();
+    }
     for (auto _ : state) {
         // Decoding and uploading the faces is not the prefilter's work.
         state.PauseTiming();
