@@ -25,6 +25,7 @@
 #include "scenes/reset_gl_state.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/texture/cube_faces.h"
+#include "util/texture/prefiltered_cube_cache.h"
 
 namespace {
 
@@ -360,6 +361,47 @@ TEST_F(TextureCubeGlTest, PrefilteringMakesAFloatChainWhoseFirstLevelKeepsTheFac
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     // The prefilter leaves its state behind; the tests after this one start from the defaults.
+    glUseProgram(0);
+    for (const GLenum cap : {GL_TEXTURE_CUBE_MAP_SEAMLESS, GL_COLOR_MATERIAL, GL_LIGHT0, GL_NORMALIZE}) glDisable(cap);
+    glViewport(0, 0, kWidth, kHeight);
+}
+
+TEST_F(TextureCubeGlTest, EachEnvironmentIsPrefilteredOnceAndShared) {
+    CopyPrefilterShaders();
+    for (const char* extension : {"png", "bmp"}) {
+        for (size_t i = 0; i < 6; ++i) {
+            const std::vector<uint8_t> pixels = DistinctPixels(8, 8, 3);
+            _dir.Write(std::string("shared_") + kSchemes[0][i] + "." + extension,
+                       std::string(extension) == "png" ? EncodePng(8, 8, 3, pixels) : EncodeBmp(8, 8, 3, pixels));
+        }
+    }
+    const std::shared_ptr<TextureCube> first = get_prefiltered_cube("shared_", "png", true);
+    ASSERT_NE(first, nullptr);
+    const GLuint id = first->id;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+    GLint internal_format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 3, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
+    EXPECT_EQ(internal_format, GL_RGB16F);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    // Any of the three parts of the key that differs names another environment.
+    struct Case {
+        const char* base;
+        const char* extension;
+        bool flip;
+        bool same;
+    };
+    for (const Case& c : {Case{"shared_", "png", true, true}, Case{"shared_", "png", false, false},
+                          Case{"shared_", "bmp", true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.base << " " << c.extension << " flip " << c.flip);
+        const std::shared_ptr<TextureCube> again = get_prefiltered_cube(c.base, c.extension, c.flip);
+        EXPECT_EQ(again == first, c.same);
+        EXPECT_EQ(again->id == id, c.same);
+        EXPECT_EQ(again->flip, c.flip);
+        EXPECT_EQ(again->extension, c.extension);
+    }
+    EXPECT_EQ(first->id, id);
+    EXPECT_TRUE(glIsTexture(id));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glUseProgram(0);
     for (const GLenum cap : {GL_TEXTURE_CUBE_MAP_SEAMLESS, GL_COLOR_MATERIAL, GL_LIGHT0, GL_NORMALIZE}) glDisable(cap);
     glViewport(0, 0, kWidth, kHeight);
