@@ -15,6 +15,7 @@
 #include "util/log/log.h"
 #include "util/shaderprogram/shaderconstructor.h"
 #include "util/shaderprogram/shaderprogram.h"
+#include "util/texture/prefiltered_cube_cache.h"
 #include "util/texture/texture.h"
 #include "util/texture/texture_cube.h"
 
@@ -57,10 +58,7 @@ void Objects3D::InitSharedResources() {
     if (!diffuse_env) {
         diffuse_env = std::make_shared<TextureCube>("data/objects3d/environments/doge2/diffuse/diffuse_", "hdr", false);
     }
-    if (!specular_env) {
-        specular_env = std::make_shared<TextureCube>(kSkyBasePath, "png", true);
-        specular_env->GeneratePrefilteredMipmaps();
-    }
+    if (!specular_env) specular_env = get_prefiltered_cube(kSkyBasePath, "png", true);
     if (!skybox_cube) skybox_cube = std::make_shared<TextureCube>(kSkyBasePath, "png", true);
     _render_context._brdf_lut = brdf_lut;
     _render_context._diffuse_env = diffuse_env;
@@ -408,8 +406,7 @@ void Objects3D::SetSkyBox(const glm::vec3& position, float size) {
 
 void Objects3D::LoadSkyBox(const std::string& base_path, const std::string& extension, const glm::vec3& position,
                            float size) {
-    auto cube = std::make_shared<TextureCube>(base_path, extension, true);
-    cube->GeneratePrefilteredMipmaps();
+    auto cube = get_prefiltered_cube(base_path, extension, true);
     _render_context._specular_env = cube;
     _render_context._skybox_cube = cube;
     SetSkyBox(position, size);

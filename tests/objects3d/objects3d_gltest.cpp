@@ -15,6 +15,7 @@
 #include "objects3d/objects3d_gl_fixture.h"
 #include "objects3d/primitive.h"
 #include "objects3d/procedural_geometry.h"
+#include "support/encoded_image.h"
 #include "support/fatal_pattern.h"
 #include "support/message_box_recorder.h"
 #include "support/png_artifact.h"
@@ -81,6 +82,47 @@ TEST_F(Objects3DGlTest, SharedResourcesAreMadeOnceAndGoWithTheLastContainer) {
     Objects3D third;
     EXPECT_NE(Objects3D::GetBrdfLut(), nullptr);
     EXPECT_EQ(third._render_context._brdf_lut, Objects3D::GetBrdfLut());
+}
+
+TEST_F(Objects3DGlTest, LoadSkyBoxReusesAnEnvironmentAlreadyPrefiltered) {
+    const std::string show_sky = "data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_";
+    for (const char* suffix : {"negx", "posx", "negy", "posy", "negz", "posz"}) {
+        _dir.Write(std::string("sky/small_") + suffix + ".png", EncodePng(8, 8, 3, DistinctPixels(8, 8, 3)));
+    }
+    std::weak_ptr<TextureCube> show_cube;
+    std::weak_ptr<TextureCube> small_cube;
+    GLuint show_id = 0;
+    {
+        Objects3D first;
+        Objects3D second;
+        // The image light the containers share is the show's sky, prefiltered already.
+        first.LoadSkyBox(show_sky, "png", glm::vec3(0.0f), 10.0f);
+        EXPECT_TRUE(first._skybox_on);
+        show_cube = first._render_context._specular_env;
+        ASSERT_FALSE(show_cube.expired());
+        show_id = show_cube.lock()->id;
+        EXPECT_EQ(show_cube.lock().get(), Objects3D::GetSpecularEnvironment().get());
+        EXPECT_EQ(first._render_context._skybox_cube.get(), show_cube.lock().get());
+
+        second.LoadSkyBox("sky/small_", "png", glm::vec3(0.0f), 10.0f);
+        small_cube = second._render_context._specular_env;
+        ASSERT_FALSE(small_cube.expired());
+        EXPECT_NE(small_cube.lock().get(), show_cube.lock().get());
+        first.LoadSkyBox("sky/small_", "png", glm::vec3(0.0f), 10.0f);
+        EXPECT_EQ(first._render_context._specular_env.get(), small_cube.lock().get());
+        EXPECT_EQ(second._render_context._skybox_cube.get(), small_cube.lock().get());
+    }
+    // With every container gone the prefiltered cubes stay for the run, their cube maps alive.
+    ASSERT_EQ(Objects3D::GetInstanceCount(), 0);
+    ASSERT_FALSE(show_cube.expired());
+    ASSERT_FALSE(small_cube.expired());
+    EXPECT_TRUE(glIsTexture(show_id));
+    EXPECT_EQ(show_cube.lock()->id, show_id);
+    Objects3D third;
+    EXPECT_EQ(third._render_context._specular_env.get(), show_cube.lock().get());
+    third.LoadSkyBox("sky/small_", "png", glm::vec3(0.0f), 10.0f);
+    EXPECT_EQ(third._render_context._specular_env.get(), small_cube.lock().get());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(Objects3DGlTest, NewContainerHasItsInitialFields) {
@@ -275,6 +317,8 @@ TEST_F(ShadowGlTest, FloorUnderTheCubeIsDarkOnlyWithShadows) {
 }
 
 TEST_F(ShadowGlTest, ShadowedDrawingWithLightingOffShowsOnlyTheAmbientPass) {
+    // The depth function the drawing finds is the one it leaves behind.
+    glDepthFunc(GL_LESS);
     _scene->SetShadows(true);
     _scene->_lighting = false;
     const auto [shadow, open] = ShadowAndOpen();
