@@ -258,6 +258,15 @@ TEST_F(Objects3DGlTest, HiddenNodesAndEmptyTransformsDrawNothingBelow) {
     node->meshes_enabled = false;
     Draw(*scene);
     EXPECT_LT(Brightness(centre), 3.0f);
+
+    // A rehearsal draws what is hidden too, and only while it lasts.
+    node->visible = false;
+    Objects3D::SetDrawHiddenNodes(true);
+    Draw(*scene);
+    Objects3D::SetDrawHiddenNodes(false);
+    EXPECT_GT(Brightness(centre), 30.0f);
+    Draw(*scene);
+    EXPECT_LT(Brightness(centre), 3.0f);
 }
 
 TEST_F(Objects3DGlTest, LightBrightensTheCube) {
