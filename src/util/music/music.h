@@ -80,7 +80,8 @@ public:
     // The keys of the track's key records, in the order of GetNoteValues. Empty without note data.
     std::vector<uint8_t> GetTrackKeys(uint32_t track);
 
-    // Read directly by the scene manager and the scenes.
+    // Read directly by the scene manager and the scenes. The song lists are whole only after
+    // AwaitSong (or Start); before, the decoding thread is still filling them.
     avifile::WAVEFORMATEX _wave_format{};
     std::vector<float> _song_float;
     std::vector<int16_t> _song_pcm;

@@ -86,6 +86,7 @@ TEST_F(OscilloscopeGlTest, TheWindowStopsAtTheEndOfTheSong) {
     UseTone();
     Music music;
     ASSERT_FALSE(music.IsSilentClock());
+    music.AwaitSong();
     Effects::Oscilloscope scope(music);
     scope.AddChannel({0.0f, 1.0f, 1.0f, 1.0f});
     std::fill(scope._buffers[0].begin() + 1024, scope._buffers[0].end(), 7.0f);
