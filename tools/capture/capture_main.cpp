@@ -155,7 +155,11 @@ void PrintStartup(const StartupTimes& startup, const StartupFloor* floor) {
                 "with %.0f ms; together %.0f ms\n",
                 floor->read_ms, floor->images, floor->images_ms, floor->programs, floor->programs_ms,
                 floor->TotalMs());
-    std::printf("start-up to the first show frame: %.2fx its floor (goal: at most 3x)\n", total / floor->TotalMs());
+    std::printf("the same programs drawn with a texture of each kind they sample: %.0f ms; together %.0f ms\n",
+                floor->programs_with_textures_ms, floor->TotalWithTexturesMs());
+    std::printf("start-up to the first show frame: %.2fx its floor (goal: at most 3x); %.2fx with the programs' "
+                "textures bound\n",
+                total / floor->TotalMs(), total / floor->TotalWithTexturesMs());
 }
 
 int Timing(const Arguments& args) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -93,8 +94,86 @@ GLuint Compile(GLenum stage, const std::string& source) {
     return shader;
 }
 
-// One draw into a one-pixel multisampled target, as the scenes draw, with nothing bound.
-size_t BuildAndDrawPrograms() {
+// A small texture of each kind the programs sample, mip mapped and filtered as the show's
+// textures are, so that the driver specialises a program's sampling code as it does in the show.
+class SampledTextures {
+public:
+    SampledTextures() {
+        const std::vector<unsigned char> texels(4 * 4 * 4 * 4, 128);
+        const std::vector<float> depths(4 * 4, 0.5f);
+        _plain = Make(GL_TEXTURE_2D, true, [&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data()); });
+        _volume = Make(GL_TEXTURE_3D, true, [&] { glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, 4, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data()); });
+        _cube = Make(GL_TEXTURE_CUBE_MAP, true, [&] {
+            for (GLenum face = 0; face < 6; ++face) {
+                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB16F, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            }
+        });
+        _shadow_cube = Make(GL_TEXTURE_CUBE_MAP, true, [&] {
+            for (GLenum face = 0; face < 6; ++face) {
+                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT24, 4, 4, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+            }
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        });
+    }
+    ~SampledTextures() {
+        for (GLuint texture : {_plain, _volume, _cube, _shadow_cube}) glDeleteTextures(1, &texture);
+    }
+    SampledTextures(const SampledTextures&) = delete;
+    SampledTextures& operator=(const SampledTextures&) = delete;
+
+    // Binds a texture of the sampler's kind to each sampler of the linked program, a unit each.
+    void BindFor(GLuint program) const {
+        GLint count = 0;
+        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+        GLint unit = 0;
+        for (GLint i = 0; i < count; ++i) {
+            char name[256];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            const auto [target, texture] = ForType(type);
+            if (texture == 0) continue;
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(target, texture);
+            glUniform1i(glGetUniformLocation(program, name), unit);
+            ++unit;
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+private:
+    template <typename Fill>
+    static GLuint Make(GLenum target, bool mipmapped, Fill fill) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(target, texture);
+        fill();
+        if (mipmapped) glGenerateMipmap(target);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(target, 0);
+        return texture;
+    }
+
+    std::pair<GLenum, GLuint> ForType(GLenum type) const {
+        switch (type) {
+            case GL_SAMPLER_2D: return {GL_TEXTURE_2D, _plain};
+            case GL_SAMPLER_3D: return {GL_TEXTURE_3D, _volume};
+            case GL_SAMPLER_CUBE: return {GL_TEXTURE_CUBE_MAP, _cube};
+            case GL_SAMPLER_CUBE_SHADOW: return {GL_TEXTURE_CUBE_MAP, _shadow_cube};
+            default: return {GL_NONE, 0};
+        }
+    }
+
+    GLuint _plain = 0;
+    GLuint _volume = 0;
+    GLuint _cube = 0;
+    GLuint _shadow_cube = 0;
+};
+
+// One draw into a one-pixel multisampled target, as the scenes draw; with textures, a texture of
+// the right kind on every sampler.
+size_t BuildAndDrawPrograms(bool with_textures) {
     std::set<std::pair<std::string, std::string>> sources;
     for (const ShaderProgram* program : shaderprogram_registry) {
         if (program->GetType() != ShaderType::VertFrag) continue;
@@ -112,12 +191,14 @@ size_t BuildAndDrawPrograms() {
     glViewport(0, 0, 1, 1);
     glGenVertexArrays(1, &vertex_array);
     glBindVertexArray(vertex_array);
+    const std::unique_ptr<SampledTextures> textures = with_textures ? std::make_unique<SampledTextures>() : nullptr;
     for (const auto& [vertex, fragment] : sources) {
         const GLuint program = glCreateProgram();
         const GLuint stages[] = {Compile(GL_VERTEX_SHADER, vertex), Compile(GL_FRAGMENT_SHADER, fragment)};
         for (GLuint stage : stages) glAttachShader(program, stage);
         glLinkProgram(program);
         glUseProgram(program);
+        if (textures) textures->BindFor(program);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glFinish();
         glUseProgram(0);
@@ -145,7 +226,11 @@ StartupFloor MeasureStartupFloor(const std::string& packed_file) {
     floor.images_ms = MillisecondsSince(start);
 
     start = Clock::now();
-    floor.programs = BuildAndDrawPrograms();
+    floor.programs = BuildAndDrawPrograms(false);
     floor.programs_ms = MillisecondsSince(start);
+
+    start = Clock::now();
+    BuildAndDrawPrograms(true);
+    floor.programs_with_textures_ms = MillisecondsSince(start);
     return floor;
 }
