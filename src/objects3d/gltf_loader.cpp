@@ -68,6 +68,101 @@ AlphaMode AlphaModeFrom(const std::string& text) {
     throw std::runtime_error(fmt::format("  [gltf] [materials]    Unhandled alphaMode: {}", text));
 }
 
+// The span of an accessor of floats or doubles; any other component type ends the run.
+AccessorSpan LocateFloatAccessor(const tinygltf::Model& model, int accessor) {
+    const tinygltf::Accessor& source = gltf_accessor(model, accessor);
+    if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
+    switch (source.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        case TINYGLTF_COMPONENT_TYPE_DOUBLE:
+            break;
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_INT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            ExitMsgFmt(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats",
+                       source.componentType);
+        default:
+            ExitMsgFmt(__FILE__, __LINE__, "Unknown GLTF component type {}", source.componentType);
+    }
+    return locate_accessor(model, accessor);
+}
+
+// Elements lying kKept floats apart in the output are gathered with a copy of known size.
+template <size_t kKept>
+void GatherFloats(const AccessorSpan& span, float* out) {
+    for (size_t i = 0; i < span.count; ++i) {
+        std::memcpy(out + i * kKept, span.first + i * span.stride, kKept * sizeof(float));
+    }
+}
+
+// The first kept components of every element, back to back, doubles narrowed to floats. A view
+// of floats without gaps is one copy; interleaved views, and tangents that drop their fourth
+// component, are gathered element by element.
+std::vector<float> ReadFloats(const AccessorSpan& span, size_t kept) {
+    std::vector<float> values;
+    if (span.count == 0) return values;
+    const size_t total = span.count * kept;
+    if (span.component_size == sizeof(double)) {
+        values.resize(total);
+        for (size_t i = 0; i < span.count; ++i) {
+            for (size_t c = 0; c < kept; ++c) {
+                double value = 0.0;
+                std::memcpy(&value, span.first + i * span.stride + c * sizeof(double), sizeof(double));
+                values[i * kept + c] = static_cast<float>(value);
+            }
+        }
+        return values;
+    }
+    const size_t element_size = kept * sizeof(float);
+    if (span.stride == element_size) {
+        if (reinterpret_cast<uintptr_t>(span.first) % alignof(float) == 0) {
+            const auto* first = reinterpret_cast<const float*>(span.first);
+            values.assign(first, first + total);
+        } else {
+            values.resize(total);
+            std::memcpy(values.data(), span.first, total * sizeof(float));
+        }
+        return values;
+    }
+    values.resize(total);
+    switch (kept) {
+        case 1:
+            GatherFloats<1>(span, values.data());
+            break;
+        case 2:
+            GatherFloats<2>(span, values.data());
+            break;
+        case 3:
+            GatherFloats<3>(span, values.data());
+            break;
+        case 4:
+            GatherFloats<4>(span, values.data());
+            break;
+        default:
+            for (size_t i = 0; i < span.count; ++i) {
+                std::memcpy(&values[i * kept], span.first + i * span.stride, element_size);
+            }
+    }
+    return values;
+}
+
+// Whether any value is limit or more. The eight lanes of a block are compared side by side, which
+// the compiler turns into vector compares (a scan with std::max_element goes one value at a time).
+bool AnyAtLeast(const std::vector<uint32_t>& values, uint32_t limit) {
+    uint32_t over[8] = {};
+    size_t i = 0;
+    for (; i + 8 <= values.size(); i += 8) {
+        for (size_t lane = 0; lane < 8; ++lane) over[lane] |= values[i + lane] >= limit ? 1u : 0u;
+    }
+    uint32_t any = 0;
+    for (const uint32_t lane : over) any |= lane;
+    for (; i < values.size(); ++i) any |= values[i] >= limit ? 1u : 0u;
+    return any != 0;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> make_gltf_texture(const std::string& name, std::span<const uint8_t> pixels, int components,
@@ -89,10 +184,10 @@ GLTF_Loader::GLTF_Loader(const std::string& file_name, SceneContent& content, bo
 void GLTF_Loader::Load(bool wrap) {
     LogVerbose("  [gltf] gltf loader: {}", _file);
     const std::string extension = std::filesystem::path(_file).extension().string();
-    const std::vector<char> bytes = DataFile::GetFile(_file, "rb", false);
+    const DataFile::FileBytes file = DataFile::GetBinaryFile(_file);
 
     tinygltf::Model model;
-    Parse(model, bytes, extension);
+    Parse(model, file.bytes(), extension);
     if (model.scenes.size() > 1) {
         ExitMsgFmt(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file!", model.scenes.size());
     }
@@ -108,7 +203,7 @@ void GLTF_Loader::Load(bool wrap) {
     LogVerbose("  [gltf] gltf loader done: {}", _file);
 }
 
-void GLTF_Loader::Parse(tinygltf::Model& model, const std::vector<char>& bytes, const std::string& extension) {
+void GLTF_Loader::Parse(tinygltf::Model& model, std::span<const char> bytes, const std::string& extension) {
     // Both kinds read external files through the data file, below the model's own folder.
     GltfFileAccess access{BaseFolder(_file)};
     tinygltf::TinyGLTF parser;
@@ -270,18 +365,16 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                 } else {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected attribute: {}", name);
                 }
-                auto [values, components] = get_float_accessor(model, accessor);
+                const AccessorSpan span = LocateFloatAccessor(model, accessor);
+                int32_t components = span.components;
                 if (name == "TANGENT" && components == 4) {
-                    LogVerbose("         WARNING: Converting {} vec4 tangents to vec3", values.size() / 4);
-                    const size_t count = values.size() / 4;
-                    for (size_t i = 0; i < count; ++i) {
-                        for (size_t c = 0; c < 3; ++c) values[i * 3 + c] = values[i * 4 + c];
-                    }
-                    values.resize(count * 3);
+                    // The sign in w is dropped while copying: each element's first three floats.
+                    LogVerbose("         WARNING: Converting {} vec4 tangents to vec3", span.count);
                     components = 3;
                 } else if (name == "TANGENT" && components != 3) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected stride {}", components);
                 }
+                std::vector<float> values = ReadFloats(span, static_cast<size_t>(components));
                 const size_t count = values.size() / static_cast<size_t>(components);
                 if (!first_attribute && count != vertices) {
                     ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive attribute {} holds {} vertices, the others {}", name,
@@ -311,8 +404,8 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
             if (index_components != 1) {
                 ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", index_components);
             }
-            const auto largest = std::max_element(indices.begin(), indices.end());
-            if (largest != indices.end() && *largest >= vertices) {
+            // Past 2^32 - 1 vertices every 32-bit index is in range.
+            if (vertices <= UINT32_MAX && AnyAtLeast(indices, static_cast<uint32_t>(vertices))) {
                 const auto first_bad = std::find_if(indices.begin(), indices.end(),
                                                     [vertices](uint32_t index) { return index >= vertices; });
                 ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive index {} is out of range for {} vertices", *first_bad,
@@ -349,51 +442,8 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
 }
 
 std::pair<std::vector<float>, int32_t> GLTF_Loader::get_float_accessor(const tinygltf::Model& model, int accessor) {
-    const tinygltf::Accessor& source = gltf_accessor(model, accessor);
-    if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
-    switch (source.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-        case TINYGLTF_COMPONENT_TYPE_DOUBLE:
-            break;
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_INT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-            ExitMsgFmt(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats",
-                       source.componentType);
-        default:
-            ExitMsgFmt(__FILE__, __LINE__, "Unknown GLTF component type {}", source.componentType);
-    }
-    const AccessorSpan span = locate_accessor(model, accessor);
-    const auto components = static_cast<size_t>(span.components);
-    const size_t total = span.count * components;
-    std::vector<float> values;
-    if (source.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
-        const size_t element_size = components * sizeof(float);
-        const bool aligned = reinterpret_cast<uintptr_t>(span.first) % alignof(float) == 0;
-        if (span.stride == element_size && aligned) {
-            const auto* first = reinterpret_cast<const float*>(span.first);
-            values.assign(first, first + total);
-        } else {
-            // Interleaved (or unaligned): each element is gathered from its own place in the view.
-            values.resize(total);
-            for (size_t i = 0; i < span.count; ++i) {
-                std::memcpy(&values[i * components], span.first + i * span.stride, element_size);
-            }
-        }
-    } else {
-        values.resize(total);
-        for (size_t i = 0; i < span.count; ++i) {
-            for (size_t c = 0; c < components; ++c) {
-                double value = 0.0;
-                std::memcpy(&value, span.first + i * span.stride + c * sizeof(double), sizeof(double));
-                values[i * components + c] = static_cast<float>(value);
-            }
-        }
-    }
-    return {std::move(values), span.components};
+    const AccessorSpan span = LocateFloatAccessor(model, accessor);
+    return {ReadFloats(span, static_cast<size_t>(span.components)), span.components};
 }
 
 std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const tinygltf::Model& model, int accessor) {

@@ -46,7 +46,7 @@ public:
 
 private:
     void Load(bool wrap);
-    void Parse(tinygltf::Model& model, const std::vector<char>& bytes, const std::string& extension);
+    void Parse(tinygltf::Model& model, std::span<const char> bytes, const std::string& extension);
     void get_materials(const tinygltf::Model& model);
     void get_objects(const tinygltf::Model& model);
     void get_nodes(const tinygltf::Model& model, bool wrap);
