@@ -98,6 +98,14 @@ void GatherFloats(const AccessorSpan& span, float* out) {
     }
 }
 
+// Four-float elements narrowed to three: each element is moved whole, its fourth float to be
+// overwritten by the next element's first; the last one goes without it.
+void GatherThreeOfFour(const AccessorSpan& span, float* out) {
+    const size_t last = span.count - 1;
+    for (size_t i = 0; i < last; ++i) std::memcpy(out + i * 3, span.first + i * span.stride, 4 * sizeof(float));
+    std::memcpy(out + last * 3, span.first + last * span.stride, 3 * sizeof(float));
+}
+
 // The first kept components of every element, back to back, doubles narrowed to floats. A view
 // of floats without gaps is one copy; interleaved views, and tangents that drop their fourth
 // component, are gathered element by element.
@@ -128,6 +136,10 @@ std::vector<float> ReadFloats(const AccessorSpan& span, size_t kept) {
         return values;
     }
     values.resize(total);
+    if (kept == 3 && span.components == 4) {
+        GatherThreeOfFour(span, values.data());
+        return values;
+    }
     switch (kept) {
         case 1:
             GatherFloats<1>(span, values.data());
@@ -151,7 +163,7 @@ std::vector<float> ReadFloats(const AccessorSpan& span, size_t kept) {
 
 // Whether any value is limit or more. The eight lanes of a block are compared side by side, which
 // the compiler turns into vector compares (a scan with std::max_element goes one value at a time).
-bool AnyAtLeast(const std::vector<uint32_t>& values, uint32_t limit) {
+bool AnyAtLeast(std::span<const uint32_t> values, uint32_t limit) {
     uint32_t over[8] = {};
     size_t i = 0;
     for (; i + 8 <= values.size(); i += 8) {
@@ -162,6 +174,12 @@ bool AnyAtLeast(const std::vector<uint32_t>& values, uint32_t limit) {
     for (; i < values.size(); ++i) any |= values[i] >= limit ? 1u : 0u;
     return any != 0;
 }
+
+// Indices copied and range-checked at a time: 256 KiB, well inside the second-level cache.
+constexpr size_t kIndexBlock = 65536;
+
+// "name-number", as node names are numbered.
+std::string Numbered(const std::string& name, size_t number) { return name + '-' + std::to_string(number); }
 
 }  // namespace
 
@@ -400,18 +418,17 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected primitive mode: {}", part.mode);
             }
 
-            auto [indices, index_components] = get_index_accessor(model, part.indices);
-            if (index_components != 1) {
-                ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", index_components);
+            Indices indices = get_index_accessor(model, part.indices, vertices);
+            if (indices.components != 1) {
+                ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", indices.components);
             }
-            // Past 2^32 - 1 vertices every 32-bit index is in range.
-            if (vertices <= UINT32_MAX && AnyAtLeast(indices, static_cast<uint32_t>(vertices))) {
-                const auto first_bad = std::find_if(indices.begin(), indices.end(),
+            if (indices.out_of_range) {
+                const auto first_bad = std::find_if(indices.values.begin(), indices.values.end(),
                                                     [vertices](uint32_t index) { return index >= vertices; });
                 ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive index {} is out of range for {} vertices", *first_bad,
                            vertices);
             }
-            primitive->indices = std::move(indices);
+            primitive->indices = std::move(indices.values);
             primitive->index_stride = 1;
 
             for (const auto& target : part.targets) {
@@ -446,7 +463,7 @@ std::pair<std::vector<float>, int32_t> GLTF_Loader::get_float_accessor(const tin
     return {ReadFloats(span, static_cast<size_t>(span.components)), span.components};
 }
 
-std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const tinygltf::Model& model, int accessor) {
+GLTF_Loader::Indices GLTF_Loader::get_index_accessor(const tinygltf::Model& model, int accessor, size_t vertices) {
     const tinygltf::Accessor& source = gltf_accessor(model, accessor);
     if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
     switch (source.componentType) {
@@ -466,12 +483,24 @@ std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const 
     const AccessorSpan span = locate_accessor(model, accessor);
     const auto components = static_cast<size_t>(span.components);
     const size_t total = span.count * components;
-    std::vector<uint32_t> values;
+    // Past 2^32 - 1 vertices every 32-bit index is in range.
+    const bool bounded = vertices <= UINT32_MAX;
+    const auto limit = static_cast<uint32_t>(bounded ? vertices : 0);
+    Indices indices;
+    indices.components = span.components;
+    std::vector<uint32_t>& values = indices.values;
     if (span.component_size == 4 && span.stride == 4 * components &&
         reinterpret_cast<uintptr_t>(span.first) % alignof(uint32_t) == 0) {
-        const auto* first = reinterpret_cast<const uint32_t*>(span.first);
-        values.assign(first, first + total);
-        return {std::move(values), span.components};
+        // Scanned and copied a block at a time: the scan's compares overlap the block's way in
+        // from memory, and the copy finds it in the cache.
+        const std::span<const uint32_t> all(reinterpret_cast<const uint32_t*>(span.first), total);
+        values.reserve(total);
+        for (size_t done = 0; done < total; done += kIndexBlock) {
+            const std::span<const uint32_t> block = all.subspan(done, std::min(kIndexBlock, total - done));
+            if (bounded && AnyAtLeast(block, limit)) indices.out_of_range = true;
+            values.insert(values.end(), block.begin(), block.end());
+        }
+        return indices;
     }
     // Values are widened without sign, whatever the signedness of the type.
     values.resize(total);
@@ -491,16 +520,16 @@ std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const 
     } else {
         widen(uint32_t{});
     }
-    return {std::move(values), span.components};
+    indices.out_of_range = bounded && AnyAtLeast(values, limit);
+    return indices;
 }
 
 std::string GLTF_Loader::unique_node_name(const std::string& candidate) {
     // Names are never removed, so every counter below the one a candidate reached last time is
     // still taken: the search resumes there instead of at 1, which keeps many equal names linear.
     int& counter = _name_counters[candidate];
-    std::string name = counter == 0 ? candidate : fmt::format("{}-{}", candidate, counter);
-    while (_node_names.count(name) != 0) name = fmt::format("{}-{}", candidate, ++counter);
-    _node_names.insert(name);
+    std::string name = counter == 0 ? candidate : Numbered(candidate, counter);
+    while (!_node_names.insert(name).second) name = Numbered(candidate, ++counter);
     return name;
 }
 
@@ -538,6 +567,10 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
     if (_content.nodes.empty()) _content.AddMasterNode();
     _node_names.clear();
     _name_counters.clear();
+    // Room for every node up front: no rehashing or regrowth while the file's nodes are added.
+    const size_t node_count = _content.nodes.size() + (wrap ? 1 : 0) + model.nodes.size();
+    _node_names.reserve(node_count);
+    _content.nodes.reserve(node_count);
     for (const auto& node : _content.nodes) _node_names.insert(node->name);
 
     size_t root = 0;
@@ -551,8 +584,8 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
     _node_offset = _content.nodes.size();
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& source = model.nodes[i];
-        const std::string candidate = source.name.empty() ? fmt::format("{}-{}", stem, _content.nodes.size())
-                                                          : fmt::format("{}-{}", stem, source.name);
+        const std::string candidate =
+            source.name.empty() ? Numbered(stem, _content.nodes.size()) : stem + '-' + source.name;
         const std::shared_ptr<SceneNode> node = _content.AddNode(unique_node_name(candidate));
         for (const int child : source.children) node->children.push_back(static_cast<uint32_t>(_node_offset + child));
         if (source.mesh >= 0) {

@@ -54,7 +54,13 @@ private:
     std::shared_ptr<Texture> get_texture(const tinygltf::Model& model, const std::string& fallback_name,
                                          const tinygltf::Parameter& reference);
     std::pair<std::vector<float>, int32_t> get_float_accessor(const tinygltf::Model& model, int accessor);
-    std::pair<std::vector<uint32_t>, int32_t> get_index_accessor(const tinygltf::Model& model, int accessor);
+    // An index accessor's values widened to 32 bits, and whether any is the vertex count or more.
+    struct Indices {
+        std::vector<uint32_t> values;
+        int32_t components = 0;
+        bool out_of_range = false;
+    };
+    Indices get_index_accessor(const tinygltf::Model& model, int accessor, size_t vertices);
     std::string unique_node_name(const std::string& candidate);
     glm::mat4 NodeTransform(const tinygltf::Model& model, size_t node) const;
 
