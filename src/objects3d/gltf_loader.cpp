@@ -175,11 +175,17 @@ bool AnyAtLeast(std::span<const uint32_t> values, uint32_t limit) {
     return any != 0;
 }
 
-// Indices copied and range-checked at a time: 256 KiB, well inside the second-level cache.
+// How many indices are scanned and copied at a time: 256 KiB, well inside the second-level cache.
 constexpr size_t kIndexBlock = 65536;
 
 // "name-number", as node names are numbered.
-std::string Numbered(const std::string& name, size_t number) { return name + '-' + std::to_string(number); }
+std::string Numbered(const std::string& name, size_t number) {
+    const std::string digits = std::to_string(number);
+    std::string numbered;
+    numbered.reserve(name.size() + 1 + digits.size());
+    numbered.append(name).append(1, '-').append(digits);
+    return numbered;
+}
 
 }  // namespace
 
@@ -524,13 +530,15 @@ GLTF_Loader::Indices GLTF_Loader::get_index_accessor(const tinygltf::Model& mode
     return indices;
 }
 
-std::string GLTF_Loader::unique_node_name(const std::string& candidate) {
+std::shared_ptr<SceneNode> GLTF_Loader::add_unique_node(const std::string& candidate, int32_t parent) {
     // Names are never removed, so every counter below the one a candidate reached last time is
     // still taken: the search resumes there instead of at 1, which keeps many equal names linear.
     int& counter = _name_counters[candidate];
     std::string name = counter == 0 ? candidate : Numbered(candidate, counter);
-    while (!_node_names.insert(name).second) name = Numbered(candidate, ++counter);
-    return name;
+    while (_node_names.count(name) != 0) name = Numbered(candidate, ++counter);
+    std::shared_ptr<SceneNode> node = _content.AddNode(std::move(name), parent);
+    _node_names.insert(node->name);
+    return node;
 }
 
 glm::mat4 GLTF_Loader::NodeTransform(const tinygltf::Model& model, size_t node) const {
@@ -575,7 +583,7 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
 
     size_t root = 0;
     if (wrap) {
-        const std::shared_ptr<SceneNode> node = _content.AddNode(unique_node_name(stem), 0);
+        const std::shared_ptr<SceneNode> node = add_unique_node(stem, 0);
         _content.nodes[0]->children.push_back(static_cast<uint32_t>(node->index));
         root = static_cast<size_t>(node->index);
     }
@@ -586,7 +594,7 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
         const tinygltf::Node& source = model.nodes[i];
         const std::string candidate =
             source.name.empty() ? Numbered(stem, _content.nodes.size()) : stem + '-' + source.name;
-        const std::shared_ptr<SceneNode> node = _content.AddNode(unique_node_name(candidate));
+        const std::shared_ptr<SceneNode> node = add_unique_node(candidate, -1);
         for (const int child : source.children) node->children.push_back(static_cast<uint32_t>(_node_offset + child));
         if (source.mesh >= 0) {
             if (static_cast<size_t>(source.mesh) >= model.meshes.size()) {
