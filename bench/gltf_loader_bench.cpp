@@ -2,6 +2,7 @@
 // the loader adds (the data-file read, bounds checks, copies into the content, node naming).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -70,25 +71,31 @@ bool NoImages(tinygltf::Image*, int, std::string*, std::string*, int, int, const
     return true;
 }
 
+// tinygltf's parse of the bytes and nothing else; false with the error when it fails.
+bool BareParse(const std::string& bytes, std::string* error) {
+    tinygltf::Model model;
+    tinygltf::TinyGLTF parser;
+    parser.SetImageLoader(&NoImages, nullptr);
+    std::string warning;
+    const bool parsed = parser.LoadBinaryFromMemory(&model, error, &warning,
+                                                    reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                    static_cast<unsigned int>(bytes.size()));
+    benchmark::DoNotOptimize(model);
+    return parsed;
+}
+
 void BM_TinyGltfBareParse(benchmark::State& state) {
     const std::string& bytes = LargeModel();
     for (auto _ : state) {
-        tinygltf::Model model;
-        tinygltf::TinyGLTF parser;
-        parser.SetImageLoader(&NoImages, nullptr);
-        std::string error, warning;
-        const bool parsed =
-            parser.LoadBinaryFromMemory(&model, &error, &warning, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                        static_cast<unsigned int>(bytes.size()));
-        if (!parsed) state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(model);
+        std::string error;
+        if (!BareParse(bytes, &error)) state.SkipWithError(error.c_str());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_TinyGltfBareParse)->Unit(benchmark::kMillisecond);
 
-// The same parse after the packed data file has delivered its copy of the bytes: the part of the
-// loader's time that is not its own.
+// The same parse after a copy of the bytes out of the packed data file: what such a copy costs
+// (the loader reads the packed bytes in place).
 void BM_DataFileReadAndBareParse(benchmark::State& state) {
     const std::string& bytes = LargeModel();
     datafile_mode = 1;
@@ -111,19 +118,39 @@ void BM_DataFileReadAndBareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_DataFileReadAndBareParse)->Unit(benchmark::kMillisecond);
 
-// Through the packed data file, as a production loads it.
+// Through the packed data file, as a production loads it. Each iteration also makes a bare parse
+// of the same bytes outside the measured time, so that ratio_to_bare_parse (the goal: at most 1.5)
+// sets both against each other under the same load of the machine.
 void BM_GltfLoaderLoad(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const std::string& bytes = LargeModel();
     datafile_mode = 1;
     datafile_init_finished = true;
     datafile_entries = {{kModel, {bytes.begin(), bytes.end()}, false}};
+    Clock::duration bare_parse{};
+    Clock::duration load{};
     for (auto _ : state) {
-        SceneContent content;
-        GLTF_Loader(kModel, content, false);
-        benchmark::DoNotOptimize(content.primitives.data());
+        state.PauseTiming();
+        const Clock::time_point bare_start = Clock::now();
+        std::string error;
+        if (!BareParse(bytes, &error)) state.SkipWithError(error.c_str());
+        bare_parse += Clock::now() - bare_start;
+        state.ResumeTiming();
+
+        const Clock::time_point load_start = Clock::now();
+        {
+            SceneContent content;
+            GLTF_Loader(kModel, content, false);
+            benchmark::DoNotOptimize(content.primitives.data());
+        }
+        load += Clock::now() - load_start;
     }
     datafile_entries.clear();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    if (bare_parse.count() > 0) {
+        state.counters["ratio_to_bare_parse"] =
+            std::chrono::duration<double>(load) / std::chrono::duration<double>(bare_parse);
+    }
 }
 BENCHMARK(BM_GltfLoaderLoad)->Unit(benchmark::kMillisecond);
 

@@ -68,6 +68,125 @@ AlphaMode AlphaModeFrom(const std::string& text) {
     throw std::runtime_error(fmt::format("  [gltf] [materials]    Unhandled alphaMode: {}", text));
 }
 
+// The span of an accessor of floats or doubles; any other component type ends the run.
+AccessorSpan LocateFloatAccessor(const tinygltf::Model& model, int accessor) {
+    const tinygltf::Accessor& source = gltf_accessor(model, accessor);
+    if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
+    switch (source.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        case TINYGLTF_COMPONENT_TYPE_DOUBLE:
+            break;
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_INT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            ExitMsgFmt(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats",
+                       source.componentType);
+        default:
+            ExitMsgFmt(__FILE__, __LINE__, "Unknown GLTF component type {}", source.componentType);
+    }
+    return locate_accessor(model, accessor);
+}
+
+// Elements lying kKept floats apart in the output are gathered with a copy of known size.
+template <size_t kKept>
+void GatherFloats(const AccessorSpan& span, float* out) {
+    for (size_t i = 0; i < span.count; ++i) {
+        std::memcpy(out + i * kKept, span.first + i * span.stride, kKept * sizeof(float));
+    }
+}
+
+// Four-float elements narrowed to three: each element is moved whole, its fourth float to be
+// overwritten by the next element's first; the last one goes without it.
+void GatherThreeOfFour(const AccessorSpan& span, float* out) {
+    const size_t last = span.count - 1;
+    for (size_t i = 0; i < last; ++i) std::memcpy(out + i * 3, span.first + i * span.stride, 4 * sizeof(float));
+    std::memcpy(out + last * 3, span.first + last * span.stride, 3 * sizeof(float));
+}
+
+// The first kept components of every element, back to back, doubles narrowed to floats. A view
+// of floats without gaps is one copy; interleaved views, and tangents that drop their fourth
+// component, are gathered element by element.
+std::vector<float> ReadFloats(const AccessorSpan& span, size_t kept) {
+    std::vector<float> values;
+    if (span.count == 0) return values;
+    const size_t total = span.count * kept;
+    if (span.component_size == sizeof(double)) {
+        values.resize(total);
+        for (size_t i = 0; i < span.count; ++i) {
+            for (size_t c = 0; c < kept; ++c) {
+                double value = 0.0;
+                std::memcpy(&value, span.first + i * span.stride + c * sizeof(double), sizeof(double));
+                values[i * kept + c] = static_cast<float>(value);
+            }
+        }
+        return values;
+    }
+    const size_t element_size = kept * sizeof(float);
+    if (span.stride == element_size) {
+        if (reinterpret_cast<uintptr_t>(span.first) % alignof(float) == 0) {
+            const auto* first = reinterpret_cast<const float*>(span.first);
+            values.assign(first, first + total);
+        } else {
+            values.resize(total);
+            std::memcpy(values.data(), span.first, total * sizeof(float));
+        }
+        return values;
+    }
+    values.resize(total);
+    if (kept == 3 && span.components == 4) {
+        GatherThreeOfFour(span, values.data());
+        return values;
+    }
+    switch (kept) {
+        case 1:
+            GatherFloats<1>(span, values.data());
+            break;
+        case 2:
+            GatherFloats<2>(span, values.data());
+            break;
+        case 3:
+            GatherFloats<3>(span, values.data());
+            break;
+        case 4:
+            GatherFloats<4>(span, values.data());
+            break;
+        default:
+            for (size_t i = 0; i < span.count; ++i) {
+                std::memcpy(&values[i * kept], span.first + i * span.stride, element_size);
+            }
+    }
+    return values;
+}
+
+// Whether any value is limit or more. The eight lanes of a block are compared side by side, which
+// the compiler turns into vector compares (a scan with std::max_element goes one value at a time).
+bool AnyAtLeast(std::span<const uint32_t> values, uint32_t limit) {
+    uint32_t over[8] = {};
+    size_t i = 0;
+    for (; i + 8 <= values.size(); i += 8) {
+        for (size_t lane = 0; lane < 8; ++lane) over[lane] |= values[i + lane] >= limit ? 1u : 0u;
+    }
+    uint32_t any = 0;
+    for (const uint32_t lane : over) any |= lane;
+    for (; i < values.size(); ++i) any |= values[i] >= limit ? 1u : 0u;
+    return any != 0;
+}
+
+// How many indices are scanned and copied at a time: 256 KiB, well inside the second-level cache.
+constexpr size_t kIndexBlock = 65536;
+
+// "name-number", as node names are numbered.
+std::string Numbered(const std::string& name, size_t number) {
+    const std::string digits = std::to_string(number);
+    std::string numbered;
+    numbered.reserve(name.size() + 1 + digits.size());
+    numbered.append(name).append(1, '-').append(digits);
+    return numbered;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> make_gltf_texture(const std::string& name, std::span<const uint8_t> pixels, int components,
@@ -89,10 +208,10 @@ GLTF_Loader::GLTF_Loader(const std::string& file_name, SceneContent& content, bo
 void GLTF_Loader::Load(bool wrap) {
     LogVerbose("  [gltf] gltf loader: {}", _file);
     const std::string extension = std::filesystem::path(_file).extension().string();
-    const std::vector<char> bytes = DataFile::GetFile(_file, "rb", false);
+    const DataFile::FileBytes file = DataFile::GetBinaryFile(_file);
 
     tinygltf::Model model;
-    Parse(model, bytes, extension);
+    Parse(model, file.bytes(), extension);
     if (model.scenes.size() > 1) {
         ExitMsgFmt(__FILE__, __LINE__, "[gltf] Don't know how to deal with {} scenes in a file!", model.scenes.size());
     }
@@ -108,7 +227,7 @@ void GLTF_Loader::Load(bool wrap) {
     LogVerbose("  [gltf] gltf loader done: {}", _file);
 }
 
-void GLTF_Loader::Parse(tinygltf::Model& model, const std::vector<char>& bytes, const std::string& extension) {
+void GLTF_Loader::Parse(tinygltf::Model& model, std::span<const char> bytes, const std::string& extension) {
     // Both kinds read external files through the data file, below the model's own folder.
     GltfFileAccess access{BaseFolder(_file)};
     tinygltf::TinyGLTF parser;
@@ -270,18 +389,16 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                 } else {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected attribute: {}", name);
                 }
-                auto [values, components] = get_float_accessor(model, accessor);
+                const AccessorSpan span = LocateFloatAccessor(model, accessor);
+                int32_t components = span.components;
                 if (name == "TANGENT" && components == 4) {
-                    LogVerbose("         WARNING: Converting {} vec4 tangents to vec3", values.size() / 4);
-                    const size_t count = values.size() / 4;
-                    for (size_t i = 0; i < count; ++i) {
-                        for (size_t c = 0; c < 3; ++c) values[i * 3 + c] = values[i * 4 + c];
-                    }
-                    values.resize(count * 3);
+                    // The sign in w is dropped while copying: each element's first three floats.
+                    LogVerbose("         WARNING: Converting {} vec4 tangents to vec3", span.count);
                     components = 3;
                 } else if (name == "TANGENT" && components != 3) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected stride {}", components);
                 }
+                std::vector<float> values = ReadFloats(span, static_cast<size_t>(components));
                 const size_t count = values.size() / static_cast<size_t>(components);
                 if (!first_attribute && count != vertices) {
                     ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive attribute {} holds {} vertices, the others {}", name,
@@ -307,18 +424,17 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected primitive mode: {}", part.mode);
             }
 
-            auto [indices, index_components] = get_index_accessor(model, part.indices);
-            if (index_components != 1) {
-                ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", index_components);
+            Indices indices = get_index_accessor(model, part.indices, vertices);
+            if (indices.components != 1) {
+                ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", indices.components);
             }
-            const auto largest = std::max_element(indices.begin(), indices.end());
-            if (largest != indices.end() && *largest >= vertices) {
-                const auto first_bad = std::find_if(indices.begin(), indices.end(),
+            if (indices.out_of_range) {
+                const auto first_bad = std::find_if(indices.values.begin(), indices.values.end(),
                                                     [vertices](uint32_t index) { return index >= vertices; });
                 ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive index {} is out of range for {} vertices", *first_bad,
                            vertices);
             }
-            primitive->indices = std::move(indices);
+            primitive->indices = std::move(indices.values);
             primitive->index_stride = 1;
 
             for (const auto& target : part.targets) {
@@ -349,54 +465,11 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
 }
 
 std::pair<std::vector<float>, int32_t> GLTF_Loader::get_float_accessor(const tinygltf::Model& model, int accessor) {
-    const tinygltf::Accessor& source = gltf_accessor(model, accessor);
-    if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
-    switch (source.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-        case TINYGLTF_COMPONENT_TYPE_DOUBLE:
-            break;
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_INT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-            ExitMsgFmt(__FILE__, __LINE__, "GLTF refusing to cast integer type {} vector to floats",
-                       source.componentType);
-        default:
-            ExitMsgFmt(__FILE__, __LINE__, "Unknown GLTF component type {}", source.componentType);
-    }
-    const AccessorSpan span = locate_accessor(model, accessor);
-    const auto components = static_cast<size_t>(span.components);
-    const size_t total = span.count * components;
-    std::vector<float> values;
-    if (source.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
-        const size_t element_size = components * sizeof(float);
-        const bool aligned = reinterpret_cast<uintptr_t>(span.first) % alignof(float) == 0;
-        if (span.stride == element_size && aligned) {
-            const auto* first = reinterpret_cast<const float*>(span.first);
-            values.assign(first, first + total);
-        } else {
-            // Interleaved (or unaligned): each element is gathered from its own place in the view.
-            values.resize(total);
-            for (size_t i = 0; i < span.count; ++i) {
-                std::memcpy(&values[i * components], span.first + i * span.stride, element_size);
-            }
-        }
-    } else {
-        values.resize(total);
-        for (size_t i = 0; i < span.count; ++i) {
-            for (size_t c = 0; c < components; ++c) {
-                double value = 0.0;
-                std::memcpy(&value, span.first + i * span.stride + c * sizeof(double), sizeof(double));
-                values[i * components + c] = static_cast<float>(value);
-            }
-        }
-    }
-    return {std::move(values), span.components};
+    const AccessorSpan span = LocateFloatAccessor(model, accessor);
+    return {ReadFloats(span, static_cast<size_t>(span.components)), span.components};
 }
 
-std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const tinygltf::Model& model, int accessor) {
+GLTF_Loader::Indices GLTF_Loader::get_index_accessor(const tinygltf::Model& model, int accessor, size_t vertices) {
     const tinygltf::Accessor& source = gltf_accessor(model, accessor);
     if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
     switch (source.componentType) {
@@ -416,12 +489,24 @@ std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const 
     const AccessorSpan span = locate_accessor(model, accessor);
     const auto components = static_cast<size_t>(span.components);
     const size_t total = span.count * components;
-    std::vector<uint32_t> values;
+    // Past 2^32 - 1 vertices every 32-bit index is in range.
+    const bool bounded = vertices <= UINT32_MAX;
+    const auto limit = static_cast<uint32_t>(bounded ? vertices : 0);
+    Indices indices;
+    indices.components = span.components;
+    std::vector<uint32_t>& values = indices.values;
     if (span.component_size == 4 && span.stride == 4 * components &&
         reinterpret_cast<uintptr_t>(span.first) % alignof(uint32_t) == 0) {
-        const auto* first = reinterpret_cast<const uint32_t*>(span.first);
-        values.assign(first, first + total);
-        return {std::move(values), span.components};
+        // Scanned and copied a block at a time: the scan's compares overlap the block's way in
+        // from memory, and the copy finds it in the cache.
+        const std::span<const uint32_t> all(reinterpret_cast<const uint32_t*>(span.first), total);
+        values.reserve(total);
+        for (size_t done = 0; done < total; done += kIndexBlock) {
+            const std::span<const uint32_t> block = all.subspan(done, std::min(kIndexBlock, total - done));
+            if (bounded && AnyAtLeast(block, limit)) indices.out_of_range = true;
+            values.insert(values.end(), block.begin(), block.end());
+        }
+        return indices;
     }
     // Values are widened without sign, whatever the signedness of the type.
     values.resize(total);
@@ -441,17 +526,19 @@ std::pair<std::vector<uint32_t>, int32_t> GLTF_Loader::get_index_accessor(const 
     } else {
         widen(uint32_t{});
     }
-    return {std::move(values), span.components};
+    indices.out_of_range = bounded && AnyAtLeast(values, limit);
+    return indices;
 }
 
-std::string GLTF_Loader::unique_node_name(const std::string& candidate) {
+std::shared_ptr<SceneNode> GLTF_Loader::add_unique_node(const std::string& candidate, int32_t parent) {
     // Names are never removed, so every counter below the one a candidate reached last time is
     // still taken: the search resumes there instead of at 1, which keeps many equal names linear.
     int& counter = _name_counters[candidate];
-    std::string name = counter == 0 ? candidate : fmt::format("{}-{}", candidate, counter);
-    while (_node_names.count(name) != 0) name = fmt::format("{}-{}", candidate, ++counter);
-    _node_names.insert(name);
-    return name;
+    std::string name = counter == 0 ? candidate : Numbered(candidate, counter);
+    while (_node_names.count(name) != 0) name = Numbered(candidate, ++counter);
+    std::shared_ptr<SceneNode> node = _content.AddNode(std::move(name), parent);
+    _node_names.insert(node->name);
+    return node;
 }
 
 glm::mat4 GLTF_Loader::NodeTransform(const tinygltf::Model& model, size_t node) const {
@@ -488,11 +575,15 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
     if (_content.nodes.empty()) _content.AddMasterNode();
     _node_names.clear();
     _name_counters.clear();
+    // Room for every node up front: no rehashing or regrowth while the file's nodes are added.
+    const size_t node_count = _content.nodes.size() + (wrap ? 1 : 0) + model.nodes.size();
+    _node_names.reserve(node_count);
+    _content.nodes.reserve(node_count);
     for (const auto& node : _content.nodes) _node_names.insert(node->name);
 
     size_t root = 0;
     if (wrap) {
-        const std::shared_ptr<SceneNode> node = _content.AddNode(unique_node_name(stem), 0);
+        const std::shared_ptr<SceneNode> node = add_unique_node(stem, 0);
         _content.nodes[0]->children.push_back(static_cast<uint32_t>(node->index));
         root = static_cast<size_t>(node->index);
     }
@@ -501,9 +592,9 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
     _node_offset = _content.nodes.size();
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& source = model.nodes[i];
-        const std::string candidate = source.name.empty() ? fmt::format("{}-{}", stem, _content.nodes.size())
-                                                          : fmt::format("{}-{}", stem, source.name);
-        const std::shared_ptr<SceneNode> node = _content.AddNode(unique_node_name(candidate));
+        const std::string candidate =
+            source.name.empty() ? Numbered(stem, _content.nodes.size()) : stem + '-' + source.name;
+        const std::shared_ptr<SceneNode> node = add_unique_node(candidate, -1);
         for (const int child : source.children) node->children.push_back(static_cast<uint32_t>(_node_offset + child));
         if (source.mesh >= 0) {
             if (static_cast<size_t>(source.mesh) >= model.meshes.size()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -46,7 +47,7 @@ public:
 
 private:
     void Load(bool wrap);
-    void Parse(tinygltf::Model& model, const std::vector<char>& bytes, const std::string& extension);
+    void Parse(tinygltf::Model& model, std::span<const char> bytes, const std::string& extension);
     void get_materials(const tinygltf::Model& model);
     void get_objects(const tinygltf::Model& model);
     void get_nodes(const tinygltf::Model& model, bool wrap);
@@ -54,8 +55,15 @@ private:
     std::shared_ptr<Texture> get_texture(const tinygltf::Model& model, const std::string& fallback_name,
                                          const tinygltf::Parameter& reference);
     std::pair<std::vector<float>, int32_t> get_float_accessor(const tinygltf::Model& model, int accessor);
-    std::pair<std::vector<uint32_t>, int32_t> get_index_accessor(const tinygltf::Model& model, int accessor);
-    std::string unique_node_name(const std::string& candidate);
+    // An index accessor's values widened to 32 bits, and whether any is the vertex count or more.
+    struct Indices {
+        std::vector<uint32_t> values;
+        int32_t components = 0;
+        bool out_of_range = false;
+    };
+    Indices get_index_accessor(const tinygltf::Model& model, int accessor, size_t vertices);
+    // A node named after the candidate, numbered when the name is taken, added to the content.
+    std::shared_ptr<SceneNode> add_unique_node(const std::string& candidate, int32_t parent);
     glm::mat4 NodeTransform(const tinygltf::Model& model, size_t node) const;
 
     std::string _file;
@@ -65,8 +73,9 @@ private:
     size_t _node_offset = 0;
     SceneContent& _content;
     GltfTextureMaker _texture_maker;
-    // Every node name of the content, so that unique names need no scan per node.
-    std::unordered_set<std::string> _node_names;
-    // Per candidate name, the last counter unique_node_name gave it.
+    // Every node name of the content, so that unique names need no scan per node: views of the
+    // nodes' own names, which stay as they are while a file's nodes are added.
+    std::unordered_set<std::string_view> _node_names;
+    // Per candidate name, the last counter add_unique_node gave it.
     std::unordered_map<std::string, int> _name_counters;
 };

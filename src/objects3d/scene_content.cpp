@@ -1,6 +1,7 @@
 #include "objects3d/scene_content.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "util/camera/camera.h"
 #include "util/light/light.h"
@@ -13,8 +14,8 @@ void SceneContent::AddMasterNode() {
     nodes.push_back(std::make_shared<SceneNode>("Master node", 0, -1));
 }
 
-std::shared_ptr<SceneNode> SceneContent::AddNode(const std::string& name, int32_t parent) {
-    nodes.push_back(std::make_shared<SceneNode>(name, static_cast<int32_t>(nodes.size()), parent));
+std::shared_ptr<SceneNode> SceneContent::AddNode(std::string name, int32_t parent) {
+    nodes.push_back(std::make_shared<SceneNode>(std::move(name), static_cast<int32_t>(nodes.size()), parent));
     return nodes.back();
 }
 

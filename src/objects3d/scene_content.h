@@ -37,7 +37,7 @@ struct SceneContent {
     void AddMasterNode();
     // Does not touch the parent's child list; the caller does. Returned by value (not as a reference
     // into the list), so it stays valid while the caller adds further nodes, as loaders do.
-    std::shared_ptr<SceneNode> AddNode(const std::string& name, int32_t parent = -1);
+    std::shared_ptr<SceneNode> AddNode(std::string name, int32_t parent = -1);
     // The mesh itself: unlike a reference to its list entry it survives the list growing.
     Mesh& AddMesh();
     // Made as DefaultWhite on the first call, the same entry afterwards.

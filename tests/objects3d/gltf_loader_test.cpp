@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -211,6 +212,50 @@ TEST_F(GltfLoaderTest, DoublesAreNarrowedAndInterleavedViewsGatheredElementByEle
     EXPECT_THAT(primitive.normals, ElementsAre(0, 0, 1, 0, 1, 0, 1, 0, 0));
     EXPECT_EQ(primitive.position_stride, 3);
     EXPECT_THAT(primitive.texcoords, ElementsAre(0.5f, 0.25f, 1, 0, 0, 1));
+}
+
+// Views without gaps are copied whole, interleaved ones element by element (tangents dropping
+// their fourth float on the way): both give the same lists.
+TEST_F(GltfLoaderTest, InterleavedViewsGiveWhatViewsWithoutGapsGive) {
+    struct Case {
+        const char* attribute;
+        const char* type;
+        size_t components;
+        std::vector<float> Primitive::*list;
+        std::vector<float> values;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"TEXCOORD_0", "VEC2", 2, &Primitive::texcoords, {0.5f, 0.25f, 1, 0, 0, 1}, {0.5f, 0.25f, 1, 0, 0, 1}},
+        {"NORMAL", "VEC3", 3, &Primitive::normals, {0, 0, 1, 0, 1, 0, 1, 0, 0}, {0, 0, 1, 0, 1, 0, 1, 0, 0}},
+        {"COLOR_0", "VEC4", 4, &Primitive::colors, {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0.5f},
+         {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0.5f}},
+        {"TANGENT", "VEC4", 4, &Primitive::tangents, {1, 2, 3, -1, 4, 5, 6, 1, 7, 8, 9, -1}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        for (const bool interleaved : {false, true}) {
+            GltfWriter model = TriangleModel();
+            int accessor = 0;
+            if (interleaved) {
+                // Two floats of another attribute after each element.
+                std::vector<float> view;
+                for (size_t i = 0; i < 3; ++i) {
+                    const auto element = c.values.begin() + static_cast<std::ptrdiff_t>(i * c.components);
+                    view.insert(view.end(), element, element + static_cast<std::ptrdiff_t>(c.components));
+                    view.insert(view.end(), {99, 99});
+                }
+                const int stride = static_cast<int>((c.components + 2) * sizeof(float));
+                accessor = model.AddAccessor(model.AddView(RawBytes(view), stride), 5126, 3, c.type);
+            } else {
+                accessor = model.AddFloats(c.values, c.type);
+            }
+            model.json["meshes"][0]["primitives"][0]["attributes"][c.attribute] = accessor;
+            SceneContent content;
+            _files.Load("tri.glb", model.Glb(), content);
+            EXPECT_THAT((*content.primitives[0]).*c.list, ElementsAreArray(c.expected))
+                << c.attribute << (interleaved ? " interleaved" : " without gaps");
+        }
+    }
 }
 
 TEST_F(GltfLoaderTest, IndicesOfEverySizeAreWidenedTo32Bits) {

@@ -52,7 +52,7 @@ bool HasEntry(const std::string& name) {
                        [&name](const DataFileEntry& entry) { return entry.name == name; });
 }
 
-std::vector<char> DeliverPackedEntry(const std::string& name) {
+const std::vector<char>& DeliverPackedEntry(const std::string& name) {
     DataFileEntry& entry = FindPackedEntry(name);
     entry.used = true;
     return entry.data;
@@ -138,6 +138,14 @@ std::vector<char> GetFile(const std::string& name, const std::string& open_mode,
     }
     UpdateLoadingScreen(1.0f, false);
     return result;
+}
+
+FileBytes GetBinaryFile(const std::string& name) {
+    if (datafile_mode != 1) return FileBytes(GetFile(name, "rb", false));
+    RegisterRequest(name);
+    const std::vector<char>& stored = DeliverPackedEntry(name);
+    UpdateLoadingScreen(1.0f, false);
+    return FileBytes(std::span<const char>(stored));
 }
 
 std::vector<char> GetGzipFile(const std::string& name, const std::string& open_mode, bool text) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/data/data_file_entry.h"
@@ -24,6 +26,24 @@ namespace DataFile {
 // The bytes of an asset. Open mode "rb" reads binary, "rt" translates CR LF to LF; text adds a
 // terminating zero byte. Throws std::runtime_error when the file cannot be delivered.
 std::vector<char> GetFile(const std::string& name, const std::string& open_mode, bool text);
+// The bytes GetFile(name, "rb", false) delivers, without copying a packed entry: in read mode a
+// view of the entry (entries stay for the whole run), otherwise the bytes read, held here.
+class FileBytes {
+public:
+    explicit FileBytes(std::vector<char> owned) : _owned(std::move(owned)), _bytes(_owned) {}
+    explicit FileBytes(std::span<const char> stored) : _bytes(stored) {}
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    std::span<const char> bytes() const { return _bytes; }
+
+private:
+    std::vector<char> _owned;
+    std::span<const char> _bytes;
+};
+// Large binary assets (models) are read this way: the same request, marking and loading-screen
+// step as GetFile.
+FileBytes GetBinaryFile(const std::string& name);
 // The decompressed bytes of a gzip-compressed asset.
 std::vector<char> GetGzipFile(const std::string& name, const std::string& open_mode, bool text);
 

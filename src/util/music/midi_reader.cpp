@@ -1,6 +1,7 @@
 #include "util/music/midi_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,7 @@ namespace {
 constexpr uint8_t kHeader[8] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
 constexpr size_t kHeaderSize = 14;
 constexpr size_t kMaxVariableLengthBytes = 4;
+constexpr size_t kFirstBeatCapacity = 64;
 constexpr uint8_t kControllerVolume = 7;
 constexpr uint8_t kControllerPan = 10;
 
@@ -24,16 +26,33 @@ constexpr uint8_t kControllerPan = 10;
 class TrackReader {
 public:
     TrackReader(const uint8_t* bytes, size_t position, size_t end, uint16_t division, NoteData& data)
-        : _bytes(bytes), _position(position), _end(end), _division(division), _data(data) {}
+        : _bytes(bytes), _position(position), _end(end), _division(division), _data(data) {
+        _key_slots.fill(kNoSlot);
+    }
 
     NoteTrack Read();
 
 private:
-    uint8_t Byte();
-    const uint8_t* Take(size_t count);
+    static constexpr uint16_t kNoSlot = 0xFFFF;
+
+    // The per-byte reads stay small enough to inline; the message is built out of line.
+    uint8_t Byte() {
+        if (_position == _end) [[unlikely]] RunPastEnd();
+        return _bytes[_position++];
+    }
+    const uint8_t* Take(size_t count) {
+        if (count > _end - _position) [[unlikely]] RunPastEnd();
+        const uint8_t* taken = _bytes + _position;
+        _position += count;
+        return taken;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void RunPastEnd() const;
     uint32_t VariableLength(const char* too_long_message);
     void ReadEvent(NoteTrack& track, double beat);
     void ReadNote(NoteTrack& track, double beat, bool pressed);
+    // Inlined into the loop: as a call it costs about as much as the rest of a note event.
+    [[gnu::always_inline]] inline void RecordNote(NoteTrack& track, double beat, bool note_on, uint8_t key,
+                                                  uint8_t velocity);
     void ReadMeta(NoteTrack& track);
     std::string Text(const char* failure);
     void ExpectLength(uint32_t length, uint32_t expected, const char* message);
@@ -43,21 +62,16 @@ private:
     size_t _end;
     uint16_t _division;
     NoteData& _data;
-    uint32_t _time = 0;
     // Running status: none at the start of each chunk.
     int32_t _status = -1;
+    // Per key byte, its record's place in the track's key list: one look-up per note event
+    // instead of a search of the list.
+    std::array<uint16_t, 256> _key_slots;
 };
 
-uint8_t TrackReader::Byte() { return *Take(1); }
-
-const uint8_t* TrackReader::Take(size_t count) {
-    if (count > _end - _position) {
-        ExitMsgFmt(__FILE__, __LINE__, "MIDI event at offset {} runs past the end of its track chunk at {}", _position,
-                   _end);
-    }
-    const uint8_t* taken = _bytes + _position;
-    _position += count;
-    return taken;
+void TrackReader::RunPastEnd() const {
+    ExitMsgFmt(__FILE__, __LINE__, "MIDI event at offset {} runs past the end of its track chunk at {}", _position,
+               _end);
 }
 
 uint32_t TrackReader::VariableLength(const char* too_long_message) {
@@ -70,12 +84,51 @@ uint32_t TrackReader::VariableLength(const char* too_long_message) {
     ExitMsg(__FILE__, __LINE__, too_long_message);
 }
 
+// The loop keeps its place, time and running status in locals, which stay in registers. Delta
+// times of one or two bytes (nearly all) are read without a branch on their length, which note
+// lengths make unpredictable, and note events whose bytes all lie in the chunk are read in place.
+// Everything else, and whatever lies at the chunk's very end, takes the checked reads, so a
+// damaged file gets the same message either way.
 NoteTrack TrackReader::Read() {
     NoteTrack track;
-    while (_position < _end) {
-        // Unsigned: the time count wraps like the 32-bit counter it is.
-        _time += VariableLength("Found 4 bytes of delta time without a 0 MSB");
-        ReadEvent(track, static_cast<double>(_time) / _division);
+    size_t position = _position;
+    int32_t status = _status;
+    // Unsigned: the time count wraps like the 32-bit counter it is.
+    uint32_t time = 0;
+    while (position < _end) {
+        const size_t left = _end - position;
+        const uint32_t first = _bytes[position];
+        const uint32_t second = left >= 2 ? _bytes[position + 1] : 0;
+        if (left >= 2 && (first & second & 0x80) == 0) {
+            const uint32_t continues = first >> 7;
+            const uint32_t use_two = 0u - continues;
+            const uint32_t two = (first & 0x7F) << 7 | second;
+            time += (first & ~use_two) | (two & use_two);
+            position += 1 + continues;
+        } else {
+            _position = position;
+            time += VariableLength("Found 4 bytes of delta time without a 0 MSB");
+            position = _position;
+        }
+        const double beat = static_cast<double>(time) / _division;
+
+        if (_end - position >= 3) {
+            const uint8_t lead = _bytes[position];
+            const bool has_status = (lead & 0x80) != 0;
+            const int32_t note_status = has_status ? lead : status;
+            if (note_status >= 0x80 && note_status < 0xA0) {
+                const size_t data = position + (has_status ? 1 : 0);
+                status = note_status;
+                position = data + 2;
+                RecordNote(track, beat, note_status >= 0x90, _bytes[data], _bytes[data + 1]);
+                continue;
+            }
+        }
+        _position = position;
+        _status = status;
+        ReadEvent(track, beat);
+        position = _position;
+        status = _status;
     }
     return track;
 }
@@ -136,9 +189,20 @@ void TrackReader::ReadEvent(NoteTrack& track, double beat) {
 void TrackReader::ReadNote(NoteTrack& track, double beat, bool note_on) {
     const uint8_t key = Byte();
     const uint8_t velocity = Byte();
+    RecordNote(track, beat, note_on, key, velocity);
+}
+
+void TrackReader::RecordNote(NoteTrack& track, double beat, bool note_on, uint8_t key, uint8_t velocity) {
     const bool pressed = note_on && velocity > 0;
     ++track._note_event_count;
-    std::vector<double>& beats = track.FindOrAddKey(key)._beats;
+    uint16_t& slot = _key_slots[key];
+    if (slot == kNoSlot) {
+        slot = static_cast<uint16_t>(track._keys.size());
+        track._keys.push_back(KeyNotes{key, {}});
+        // A played key gets many events: room for a few dozen saves the smallest regrowths.
+        track._keys.back()._beats.reserve(kFirstBeatCapacity);
+    }
+    std::vector<double>& beats = track._keys[slot]._beats;
     // A second press of a held key, or a second release, is not recorded. Negative zero counts
     // as a press.
     if (pressed) {

@@ -116,6 +116,37 @@ TEST_F(AssetAccessTest, ReadModeServesStoredBytesAndMarksThemUsed) {
     EXPECT_EQ(datafile_requested_files.count("data/c.png"), 0u);
 }
 
+// Large binary assets: a view of the packed entry in read mode, the bytes GetFile would give
+// otherwise; requests, marks and loading-screen steps as GetFile counts them.
+TEST_F(AssetAccessTest, BinaryFilesAreViewsOfPackedEntriesAndReadsOfLooseFiles) {
+    auto text = [](const DataFile::FileBytes& file) { return std::string(file.bytes().begin(), file.bytes().end()); };
+    const std::string model("glTF\0\r\n", 7);
+    WriteFile("model.glb", model);
+    EXPECT_EQ(text(DataFile::GetBinaryFile(Path("model.glb"))), model);
+    EXPECT_TRUE(datafile_entries.empty());
+    EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetBinaryFile(Path("none.glb")); }),
+              "Failed to open file " + Path("none.glb"));
+
+    datafile_mode = 2;
+    EXPECT_EQ(text(DataFile::GetBinaryFile(Path("model.glb"))), model);
+    ASSERT_EQ(datafile_entries.size(), 1u);
+    EXPECT_EQ(AsString(datafile_entries[0].data), model);
+    EXPECT_EQ(loading_progress_count, 2);
+
+    datafile_mode = 1;
+    datafile_entries = {{"data/a.glb", AsBytes(model), false}, {"data/b.glb", AsBytes("b"), false}};
+    const DataFile::FileBytes packed = DataFile::GetBinaryFile("data/a.glb");
+    EXPECT_EQ(packed.bytes().data(), datafile_entries[0].data.data());
+    EXPECT_EQ(packed.bytes().size(), model.size());
+    EXPECT_TRUE(datafile_entries[0].used);
+    EXPECT_FALSE(datafile_entries[1].used);
+    // Read mode counts the entries delivered.
+    EXPECT_EQ(loading_progress_count, 1);
+    EXPECT_EQ(RuntimeErrorOf([] { DataFile::GetBinaryFile("data/c.glb"); }),
+              "Could not find datafile entry for file data/c.glb");
+    EXPECT_EQ(datafile_requested_files.count("data/c.glb"), 1u);
+}
+
 TEST_F(AssetAccessTest, FileExistsRefusesAnUnknownMode) {
     datafile_mode = 3;
     EXPECT_EQ(RuntimeErrorOf([] { FileExists("data/a"); }), "Logic error: FileExists switch case unhandled");

@@ -110,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         EventCase{
             "EventsAfterTheEndOfTrackEventAreStillRead", EndOfTrack() + Bytes({96, 0x90, 62, 1}), {{62, {1.0}}}, 1},
+        // Note-off events carry a release velocity, which makes no press.
+        EventCase{"RunningStatusNoteOffReleasesAKeyNeverPressed",
+                  Bytes({0, 0x90, 61, 5, 96, 0x80, 61, 64, 0, 62, 64}),
+                  {{61, {0.0, -1.0}}, {62, {-1.0}}},
+                  3},
+        EventCase{"RunningStatusNoteOnPressesAnotherKey",
+                  Bytes({0, 0x90, 60, 1, 96, 62, 7}),
+                  {{60, {0.0}}, {62, {1.0}}},
+                  2},
         EventCase{"RunningStatusAlsoRemembersAMetaStatus",
                   Meta(0, 0x01, "a") + Bytes({0, 0x01, 1, 'b', 0, 0x90, 63, 1}),
                   {{63, {0.0}}},
@@ -128,6 +137,15 @@ TEST_P(MidiEventTest, RecordsPressesAndReleasesOfEachKey) {
                 << "key " << k << " event " << e;
         }
     }
+}
+
+// Without the end-of-track event the last events lie at the chunk's very end, where the reader
+// takes its checked byte-by-byte reads instead of reading a note in place: both give the same.
+TEST_P(MidiEventTest, RecordsTheSameWhenTheEventsEndTheChunk) {
+    const MidiFile midi = Parse(Header(1) + Track(GetParam().events));
+    ASSERT_EQ(midi._tracks.size(), 1u);
+    EXPECT_EQ(Keys(midi._tracks[0]), GetParam().keys);
+    EXPECT_EQ(midi._tracks[0]._note_event_count, GetParam().note_events);
 }
 
 TEST(MidiReaderTest, TrackNameStopsAtAZeroByteAndControllersSevenAndTenAreNotKept) {
