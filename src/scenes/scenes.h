@@ -39,7 +39,7 @@ public:
     // Appends a pass behind the eleven and registers its sync tracks.
     void AddPostProc(std::unique_ptr<Effects::PostProc> pass);
     // Composes the frame of the clock's present position as DrawFrame would, hidden 3D nodes
-    // included, without presenting it, and clears what it drew. The driver makes a program's machine code for a drawing state at
+    // included, runs every pass once, presents nothing and clears what it drew. The driver makes a program's machine code for a drawing state at
     // the first draw that uses them, which takes seconds in software: done here, before the music
     // starts, the show's first frame does not stall while the music already plays.
     // WaitAndStartMusic calls it.
@@ -74,6 +74,8 @@ private:
     void SetLetterboxViewport() const;
     // Everything of a frame from the window's clear to the overlay: no presentation, no dump.
     void ComposeFrame();
+    // Every pass once into a buffer and once into the window, for Prewarm.
+    void RehearsePasses();
 
     std::array<bool, 512> _keys{};
     InputState _input{};

@@ -173,7 +173,11 @@ TEST_F(FrameCompositionTest, AnInactivePassKeepsItsLastParametersUntilItRunsAgai
 TEST_F(FrameCompositionTest, PrewarmComposesThePresentFrameOffScreenAndLeavesNothingBehind) {
     WriteExpressionPass("TAdd", "texel + vec4(Amount, 0.0, 0.0, 0.0)");
     WriteExpressionPass("TOff", "texel");
-    Scenes& scenes = Build({{"ActiveScene1st", 1.0f}, {"ActiveScene4th", 2.0f}, {"ppTAdd", 0.0f}, {"ppTOff", -1.0f}});
+    Scenes& scenes = Build({{"ActiveScene1st", 1.0f},
+                             {"ActiveScene4th", 2.0f},
+                             {"ppTAdd", 0.0f},
+                             {"ppTOff", -1.0f},
+                             {"ppTOffAmount", 0.5f}});
     auto adding = std::make_unique<ExpressionPass>("TAdd", 0.25f);
     auto off = std::make_unique<ExpressionPass>("TOff", 0.0f);
     ExpressionPass& add_pass = *adding;
@@ -183,11 +187,14 @@ TEST_F(FrameCompositionTest, PrewarmComposesThePresentFrameOffScreenAndLeavesNot
 
     scenes.Prewarm();
     // What the frame selects, as the frame would: the fourth scene twice, once under the passes.
+    // Every pass, on or off, runs once more inside a chain and once last; the one that is off
+    // keeps its parameters.
     EXPECT_EQ(_red->_draws, 0);
     EXPECT_EQ(_green->_draws, 1);
     EXPECT_EQ(_blue->_draws, 2);
-    EXPECT_EQ(add_pass._applies, 1);
-    EXPECT_EQ(off_pass._applies, 0);
+    EXPECT_EQ(add_pass._applies, 3);
+    EXPECT_EQ(off_pass._applies, 2);
+    EXPECT_FLOAT_EQ(off_pass.GetValues()[0], 0.0f);
     EXPECT_EQ(scenes.FrameCounter(), 0u);
     // Nothing of it stays in the window or in the buffers the next frame starts from.
     EXPECT_TRUE(PixelNear(Picture(), kBlack)) << Show(Picture());
@@ -203,6 +210,7 @@ TEST_F(FrameCompositionTest, PrewarmComposesThePresentFrameOffScreenAndLeavesNot
     scenes.DrawFrame();
     EXPECT_EQ(scenes.FrameCounter(), 1u);
     EXPECT_EQ(_green->_draws, 2);
+    EXPECT_EQ(add_pass._applies, 4);
     // Green with the fourth scene's quarter of blue and the pass's quarter of red; the fourth scene
     // alone, laid over, is transparent.
     EXPECT_TRUE(PixelNear(Picture(), glm::vec4(0.25f, 1.0f, 0.25f, 0.0f), 2)) << Show(Picture());
