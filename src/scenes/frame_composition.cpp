@@ -67,8 +67,7 @@ void Scenes::ComposeFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    int32_t selected[std::size(kSceneTracks)];
-    for (size_t i = 0; i < std::size(kSceneTracks); ++i) selected[i] = _music->GetSyncInt(kSceneTracks[i]);
+    const SceneSelection selected = SelectedScenes();
 
     // Work whose result the window would not show is left out: with no scene selected the picture
     // is transparent black, the colour the window was just cleared to, and an overlay without a
@@ -96,6 +95,12 @@ void Scenes::ComposeFrame() {
         _composition_fbos[1]->Draw();
     }
     if (IsSceneIndex(selected[3])) DrawOverlay(selected[3]);
+}
+
+Scenes::SceneSelection Scenes::SelectedScenes() {
+    SceneSelection selected{};
+    for (size_t i = 0; i < std::size(kSceneTracks); ++i) selected[i] = _music->GetSyncInt(kSceneTracks[i]);
+    return selected;
 }
 
 bool Scenes::IsSceneIndex(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < _scenes.size(); }

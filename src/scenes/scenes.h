@@ -39,7 +39,8 @@ public:
     // Appends a pass behind the eleven and registers its sync tracks.
     void AddPostProc(std::unique_ptr<Effects::PostProc> pass);
     // Composes the frame of the clock's present position as DrawFrame would, hidden 3D nodes
-    // included, runs every pass once, presents nothing and clears what it drew. The driver makes a program's machine code for a drawing state at
+    // included, draws the scenes it does not select and runs every pass once, presents nothing
+    // and clears what it drew. The driver makes a program's machine code for a drawing state at
     // the first draw that uses them, which takes seconds in software: done here, before the music
     // starts, the show's first frame does not stall while the music already plays.
     // WaitAndStartMusic calls it.
@@ -57,6 +58,9 @@ public:
     bool QuitPosted() const { return _quit_posted; }
 
 private:
+    // The scene indices the four scene-selection tracks hold now, first to fourth.
+    using SceneSelection = std::array<int32_t, 4>;
+
     struct ActivePass {
         size_t index;
         float order;
@@ -74,7 +78,10 @@ private:
     void SetLetterboxViewport() const;
     // Everything of a frame from the window's clear to the overlay: no presentation, no dump.
     void ComposeFrame();
-    // Every pass once into a buffer and once into the window, for Prewarm.
+    SceneSelection SelectedScenes();
+    // For Prewarm: every scene the present frame does not select, drawn into the scenes' buffer;
+    // every pass once into a buffer and once into the window.
+    void RehearseUnselectedScenes(const SceneSelection& selected);
     void RehearsePasses();
 
     std::array<bool, 512> _keys{};

@@ -1,6 +1,8 @@
 // Scenes::Prewarm: the frame at the clock's present position, composed but never presented.
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "objects3d/objects3d.h"
 #include "scenes/scenes.h"
 #include "scenes/reset_gl_state.h"
@@ -11,6 +13,7 @@
 void Scenes::Prewarm() {
     Objects3D::SetDrawHiddenNodes(true);
     ComposeFrame();
+    RehearseUnselectedScenes(SelectedScenes());
     Objects3D::SetDrawHiddenNodes(false);
     RehearsePasses();
     for (auto& buffer : _composition_fbos) {
@@ -21,6 +24,16 @@ void Scenes::Prewarm() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Scenes::RehearseUnselectedScenes(const SceneSelection& selected) {
+    FBO& scenes_fbo = *_composition_fbos[0];
+    scenes_fbo.Bind(true);
+    for (size_t i = 0; i < _scenes.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (std::find(selected.begin(), selected.end(), index) == selected.end()) DrawSelectedScene(index);
+    }
+    scenes_fbo.Unbind();
 }
 
 void Scenes::RehearsePasses() {

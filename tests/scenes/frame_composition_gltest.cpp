@@ -186,10 +186,10 @@ TEST_F(FrameCompositionTest, PrewarmComposesThePresentFrameOffScreenAndLeavesNot
     scenes.AddPostProc(std::move(off));
 
     scenes.Prewarm();
-    // What the frame selects, as the frame would: the fourth scene twice, once under the passes.
-    // Every pass, on or off, runs once more inside a chain and once last; the one that is off
-    // keeps its parameters.
-    EXPECT_EQ(_red->_draws, 0);
+    // What the frame selects, as the frame would: the fourth scene twice, once under the passes;
+    // then the scene it does not select. Every pass, on or off, runs once more inside a chain and
+    // once last; the one that is off keeps its parameters.
+    EXPECT_EQ(_red->_draws, 1);
     EXPECT_EQ(_green->_draws, 1);
     EXPECT_EQ(_blue->_draws, 2);
     EXPECT_EQ(add_pass._applies, 3);
