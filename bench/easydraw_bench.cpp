@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 
 #include <GL/glew.h>
+
+#include "bench_gl_context.h"
 
 #include "util/easydraw/easydrawcustom.h"
 #include "util/fbo/fbo.h"
@@ -17,21 +17,6 @@
 // Streams and textures need a context: a hidden window's, made once (run under Xvfb without a
 // display). Every iteration ends with glFinish so that the driver's work is inside the time.
 namespace {
-
-bool MakeContext() {
-    static const bool made = [] {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_Window* window = SDL_CreateWindow("zorvane bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr || SDL_GL_CreateContext(window) == nullptr) return false;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) return false;
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        return true;
-    }();
-    return made;
-}
 
 // Points that land in a 64 x 64 target, three floats each.
 std::vector<float> PointStream(int64_t points) {
@@ -54,7 +39,7 @@ ShaderProgram& PointProgram() {
 
 // One frame of a hand-made stream: the whole stream uploaded again, then drawn.
 void BM_EasyDrawCustomStream(benchmark::State& state) {
-    if (!MakeContext()) return state.SkipWithError("no OpenGL context");
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const std::vector<float> floats = PointStream(state.range(0));
     FBO target(64, 64, FBOType::Rgba8NoMipmap, 0);
     target.Bind(true);
@@ -73,7 +58,7 @@ BENCHMARK(BM_EasyDrawCustomStream)->Arg(1 << 12)->Arg(1 << 16)->Arg(1 << 20)->Un
 
 // The same frame with bare GL calls and a layout set once: what EasyDrawCustom adds.
 void BM_BareGlStream(benchmark::State& state) {
-    if (!MakeContext()) return state.SkipWithError("no OpenGL context");
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const std::vector<float> floats = PointStream(state.range(0));
     FBO target(64, 64, FBOType::Rgba8NoMipmap, 0);
     target.Bind(true);
@@ -105,7 +90,7 @@ BENCHMARK(BM_BareGlStream)->Arg(1 << 12)->Arg(1 << 16)->Arg(1 << 20)->Unit(bench
 
 // A 32-bit picture replaced every frame (the ASCII renderer's way), and one made from raw pixels.
 void BM_TextureUpdate(benchmark::State& state) {
-    if (!MakeContext()) return state.SkipWithError("no OpenGL context");
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const auto side = static_cast<int>(state.range(0));
     const std::vector<uint8_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 0x80);
     Texture texture("bench", pixels, 4, side, side, false, false, GL_LINEAR, GL_LINEAR);
@@ -118,7 +103,7 @@ void BM_TextureUpdate(benchmark::State& state) {
 BENCHMARK(BM_TextureUpdate)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_TextureFromRawPixels(benchmark::State& state) {
-    if (!MakeContext()) return state.SkipWithError("no OpenGL context");
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const auto side = static_cast<int>(state.range(0));
     const std::vector<uint8_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 0x80);
     for (auto _ : state) {

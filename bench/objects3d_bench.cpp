@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench_gl_context.h"
 #include "bench_runs.h"
 #include "objects3d/objects3d.h"
 #include "objects3d/primitive.h"
@@ -24,25 +23,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-bool MakeContext() {
-    static const bool made = [] {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_Window* window =
-            SDL_CreateWindow("zorvane bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr || SDL_GL_CreateContext(window) == nullptr) return false;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) return false;
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        return true;
-    }();
-    return made;
-}
 
 // A folder with the committed and the generated files the container reads, side by side.
 std::filesystem::path MakeWorkFolder() {
@@ -63,7 +43,7 @@ std::filesystem::path MakeWorkFolder() {
 }
 
 void BM_InstancedCubesShadowed(benchmark::State& state) {
-    if (!MakeContext()) return state.SkipWithError("no OpenGL context");
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const std::filesystem::path previous = std::filesystem::current_path();
     const std::filesystem::path folder = MakeWorkFolder();
     std::filesystem::current_path(folder);

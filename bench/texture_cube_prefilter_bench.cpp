@@ -1,12 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <string>
 
 #include <GL/glew.h>
 
+#include "bench_gl_context.h"
 #include "bench_runs.h"
 #include "util/data/data.h"
 #include "util/texture/texture_cube.h"
@@ -18,28 +17,8 @@ namespace {
 const std::string kSky = std::string(ZORVANE_GENERATED_ROOT) +
                          "/data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_";
 
-// The prefilter keeps its program in a static: a benchmark that ran before in this process left
-// its context current, and that context must stay the one used.
-bool MakePrefilterContext() {
-    static const bool made = [] {
-        if (SDL_GL_GetCurrentContext() != nullptr) return true;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-        SDL_Window* window = SDL_CreateWindow("zorvane bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr || SDL_GL_CreateContext(window) == nullptr) return false;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) return false;
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        return true;
-    }();
-    return made;
-}
-
 void BM_PrefilterSkyCube(benchmark::State& state) {
-    if (!MakePrefilterContext()) return state.SkipWithError("no OpenGL context");
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     // The shaders are read as loose files from the source tree.
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(ZORVANE_SOURCE_DIR);
