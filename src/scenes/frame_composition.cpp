@@ -141,24 +141,30 @@ void Scenes::RunPasses(const std::vector<ActivePass>& active) {
         for (size_t j = 0; j < names.size(); ++j) {
             pass.SetParameter(static_cast<int>(j), _music->GetSyncValue("pp" + names[j]));
         }
-        reset_gl_state();
-        FBO& from = *_composition_fbos[source];
-        pass.Setup(_render.width, _render.height, _music->GetBeat(), from);
-        pass.Apply(_render.width, _render.height, _music->GetBeat());
-        Texture& picture = *from.GetColorTextures()[0];
         if (k + 1 == active.size()) {
-            SetLetterboxViewport();
-            picture.Draw(0.0f, 0.0f, 1.0f, 1.0f);
+            DrawPass(pass, *_composition_fbos[source], nullptr);
         } else {
             // Back and forth between buffers 1 and 2.
             const size_t target = source % (kCompositionBuffers - 1) + 1;
-            FBO& to = *_composition_fbos[target];
-            to.Bind(true);
-            picture.Draw(0.0f, 0.0f, 1.0f, 1.0f);
-            to.Unbind();
+            DrawPass(pass, *_composition_fbos[source], _composition_fbos[target].get());
             source = target;
         }
     }
+}
+
+void Scenes::DrawPass(Effects::PostProc& pass, FBO& from, FBO* to) {
+    reset_gl_state();
+    pass.Setup(_render.width, _render.height, _music->GetBeat(), from);
+    pass.Apply(_render.width, _render.height, _music->GetBeat());
+    Texture& picture = *from.GetColorTextures()[0];
+    if (to == nullptr) {
+        SetLetterboxViewport();
+        picture.Draw(0.0f, 0.0f, 1.0f, 1.0f);
+        return;
+    }
+    to->Bind(true);
+    picture.Draw(0.0f, 0.0f, 1.0f, 1.0f);
+    to->Unbind();
 }
 
 void Scenes::DrawOverlay(int32_t fourth) {

@@ -74,6 +74,8 @@ private:
     void Resolve();
     std::vector<ActivePass> ActivePasses();
     void RunPasses(const std::vector<ActivePass>& active);
+    // One pass from the picture in `from`: into `to`, or letterboxed into the window without one.
+    void DrawPass(Effects::PostProc& pass, FBO& from, FBO* to);
     void DrawOverlay(int32_t fourth);
     void SetLetterboxViewport() const;
     // Everything of a frame from the window's clear to the overlay: no presentation, no dump.

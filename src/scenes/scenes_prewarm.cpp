@@ -4,11 +4,9 @@
 #include <algorithm>
 
 #include "objects3d/objects3d.h"
-#include "scenes/scenes.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/scenes.h"
 #include "util/fbo/fbo.h"
-#include "util/music/music.h"
-#include "util/texture/texture.h"
 
 void Scenes::Prewarm() {
     Objects3D::SetDrawHiddenNodes(true);
@@ -39,23 +37,9 @@ void Scenes::RehearseUnselectedScenes(const SceneSelection& selected) {
 void Scenes::RehearsePasses() {
     // Each pass, on or off now, as it runs inside a chain (into a buffer) and last (into the
     // window); its parameters stay as they are, so a pass that is off keeps its last ones.
-    FBO& from = *_composition_fbos[1];
-    FBO& spare = *_composition_fbos[2];
     for (const auto& pass : _postprocs) {
-        for (const bool last : {false, true}) {
-            reset_gl_state();
-            pass->Setup(_render.width, _render.height, _music->GetBeat(), from);
-            pass->Apply(_render.width, _render.height, _music->GetBeat());
-            Texture& picture = *from.GetColorTextures()[0];
-            if (last) {
-                SetLetterboxViewport();
-                picture.Draw(0.0f, 0.0f, 1.0f, 1.0f);
-            } else {
-                spare.Bind(true);
-                picture.Draw(0.0f, 0.0f, 1.0f, 1.0f);
-                spare.Unbind();
-            }
-        }
+        DrawPass(*pass, *_composition_fbos[1], _composition_fbos[2].get());
+        DrawPass(*pass, *_composition_fbos[1], nullptr);
     }
     reset_gl_state();
 }
