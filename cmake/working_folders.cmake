@@ -6,18 +6,7 @@
 set(ZORVANE_PRODUCTIONS_DIR ${CMAKE_SOURCE_DIR}/build/productions CACHE PATH
   "Where the productions' working folders are assembled")
 
-# slug | scenes in the production's list (the timeline's scene indices stay below it)
-set(ZORVANE_PRODUCTIONS
-  "p0-internal-debug|1"
-  "p3-loopward|3"
-  "p4-saline-dusk|5"
-  "p5-ombrelle|5"
-  "p6-glimt-2019|1"
-  "p7-recycling-system|3"
-  "p8-star-system|9"
-  "p9-go-live|2")
-
-include(${CMAKE_CURRENT_LIST_DIR}/buildable_productions.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/production_table.cmake)
 
 # The build's runs of a production open a window: on a private virtual screen, with or without a
 # desktop.
@@ -136,21 +125,16 @@ function(zorvane_working_folders_target)
   if(ZORVANE_SANITIZE)
     return()
   endif()
-  foreach(entry ${ZORVANE_PRODUCTIONS})
-    string(REPLACE "|" ";" fields ${entry})
-    list(GET fields 0 slug)
-    list(GET fields 1 scenes)
+  foreach(slug ${ZORVANE_PRODUCTION_SLUGS})
+    set(scenes ${ZORVANE_PRODUCTION_${slug}_SCENES})
     if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/productions/${slug})
       continue()
     endif()
     if(slug IN_LIST ZORVANE_BUILDABLE_PRODUCTIONS)
-      string(REGEX REPLACE "^p([0-9]+)-.*" "\\1" number ${slug})
-      zorvane_working_folder(${slug} ${scenes} NUMBER ${number} TOOL zorvane_production_tool)
+      zorvane_working_folder(${slug} ${scenes} NUMBER ${ZORVANE_PRODUCTION_${slug}_NUMBER}
+                             TOOL zorvane_production_tool)
     else()
       zorvane_working_folder(${slug} ${scenes})
     endif()
   endforeach()
-  # The buildable productions, for ./play.sh.
-  list(JOIN ZORVANE_BUILDABLE_PRODUCTIONS "\n" buildable)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/buildable_productions.txt CONTENT "${buildable}\n")
 endfunction()

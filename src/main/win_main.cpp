@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "main/played_production.h"
 #include "main/show_loading.h"
 #include "main/startup_rules.h"
 #include "quellsystem/quellsystem.h"
@@ -42,7 +43,7 @@ void RunShow(std::unique_ptr<Scenes>& scenes) {
 int WinMain(os::HINSTANCE instance, os::HINSTANCE /*previous_instance*/, const char* /*command_line*/,
             int /*show_command*/) {
     try {
-        const int32_t production = ZORVANE_PRODUCTION;
+        const int32_t production = PlayedProduction();
         const int32_t data_file_mode = ZORVANE_DATA_FILE_MODE;
         CreateRunSettings(production, data_file_mode);
         RunSettings& settings = GetRunSettings();

@@ -1,7 +1,7 @@
-"""The shipped program playing "Go Live" in its working folder: the setup dialog answered with
+"""A production's own program playing it in its working folder: the setup dialog answered with
 Return, the loading screen, then the show itself for some seconds, ended with Escape.
 
-  show_e2e.py ZORVANE WORKING_FOLDER
+  show_e2e.py PROGRAM WORKING_FOLDER TITLE
 
 Exits 77 (skipped) while the working folder lacks what the shipped program reads: the packed
 data file and the track files are made by the build's packing and timeline steps.
@@ -14,7 +14,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-TITLE = "Go Live"
 SKIPPED = 77
 # Seconds of show to watch once it has come out of the dark.
 PLAY_SECONDS = 4.0
@@ -46,7 +45,7 @@ def watch_show(display, window):
 
 
 def main():
-    binary, folder = sys.argv[1], sys.argv[2]
+    binary, folder, title = sys.argv[1], sys.argv[2], sys.argv[3]
     missing = [name for name in ("data.qmk", "data/sync_tracker/_ActiveScene1st.track")
                if not os.path.exists(os.path.join(folder, name))]
     if missing:
@@ -56,8 +55,8 @@ def main():
     proc = subprocess.Popen([binary], cwd=folder, env=display.env(), stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     try:
-        harness.answer_setup_dialog(display, TITLE)
-        window = harness.find_window(display, TITLE)
+        harness.answer_setup_dialog(display, title)
+        window = harness.find_window(display, title)
         watch_show(display, window)
         expect(proc.poll() is None, "the show ended by itself", "")
         harness.press(display, window, "Escape")

@@ -1,7 +1,8 @@
-"""Pictures of "Go Live" at ten beats across the show, drawn by the capture tool in the working
-folder and kept as PNG artifacts: none may be blank, and no two in a row may be the same.
+"""Pictures of a production at its chosen beats across the show (the production table's row),
+drawn by the capture tool in the production's working folder and kept as PNG artifacts: none may
+be blank, and no two in a row may be the same.
 
-  show_frames.py ZORVANE_CAPTURE WORKING_FOLDER ARTIFACT_FOLDER
+  show_frames.py ZORVANE_CAPTURE PRODUCTION WORKING_FOLDER ARTIFACT_FOLDER BEAT...
 
 Exits 77 (skipped) while the working folder has no track files: the timeline is compiled once the
 build has the production's list of registered tracks.
@@ -14,12 +15,6 @@ import numpy
 from PIL import Image
 
 SKIPPED = 77
-# One moment of every part of the show: the title over the stage, the red fleet flying in, the
-# top of the build-up (the block glowing with the claps, shaking and streaking), the block's burst
-# under the first drop's fire, the kaleidoscope on its crash, the second title over the core in
-# the break, a greeting, the block gathering again, the blue saucer's volleys in the second drop,
-# the closing title.
-BEATS = ("26", "54", "95", "104", "130", "190", "215", "232", "318", "380")
 SIZE = "640x360"
 # A picture is blank when it is one flat colour, or so dark that nothing shows.
 MIN_SPREAD = 6.0
@@ -29,22 +24,24 @@ MIN_CHANGE = 2.0
 
 
 def main():
-    capture, folder, artifacts = sys.argv[1], sys.argv[2], sys.argv[3]
+    capture, production, folder, out = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+    beats = sys.argv[5:]
+    if len(beats) < 2:
+        raise AssertionError("the production table gives %d chosen beats; a show needs several" % len(beats))
     if not os.path.exists(os.path.join(folder, "data/sync_tracker/_ActiveScene1st.track")):
         print("skipped: %s has no track files yet" % folder)
         sys.exit(SKIPPED)
-    out = os.path.join(artifacts, "show-frames")
     os.makedirs(out, exist_ok=True)
     for name in os.listdir(out):
         os.remove(os.path.join(out, name))
-    run = subprocess.run([capture, "--size", SIZE, "--samples", "4", "--lead-in", "0.25", "--out", out, *BEATS],
+    run = subprocess.run([capture, "--production", production, "--size", SIZE, "--samples", "4", "--lead-in", "0.25", "--out", out, *beats],
                          cwd=folder, capture_output=True, text=True, timeout=900)
     if run.returncode != 0:
         raise AssertionError("the capture tool failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
 
     files = sorted(os.listdir(out))
-    if len(files) != len(BEATS):
-        raise AssertionError("expected %d pictures, found %r" % (len(BEATS), files))
+    if len(files) != len(beats):
+        raise AssertionError("expected %d pictures, found %r" % (len(beats), files))
     pictures = [numpy.asarray(Image.open(os.path.join(out, name)).convert("RGB"), dtype=numpy.float64)
                 for name in files]
     faults = []

@@ -1,9 +1,9 @@
-"""Draws "Go Live" at every beat where one of its tracks has a key, at a small size, with the
+"""Draws a production at every beat where one of its tracks has a key, at a small size, with the
 capture tool in the working folder: every frame must finish within a time limit. A key is where a
 value jumps or a move starts, so a degenerate pose or projection shows there first; a frame that
 does not finish is a show that stops dead in front of its audience.
 
-  show_key_beats.py ZORVANE_CAPTURE WORKING_FOLDER
+  show_key_beats.py ZORVANE_CAPTURE PRODUCTION WORKING_FOLDER
 
 Exits 77 (skipped) while the working folder has no track files.
 """
@@ -68,7 +68,7 @@ def next_picture_line(process, limit_s):
 
 
 def main():
-    capture, folder = sys.argv[1], sys.argv[2]
+    capture, production, folder = sys.argv[1], sys.argv[2], sys.argv[3]
     tracks = os.path.join(folder, "data/sync_tracker")
     if not os.path.exists(os.path.join(tracks, "_ActiveScene1st.track")):
         print("skipped: %s has no track files yet" % folder)
@@ -80,7 +80,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as out, tempfile.TemporaryFile() as errors:
         process = subprocess.Popen(
-            [capture, "--size", SIZE, "--samples", "1", "--lead-in", "0", "--out", out, *("%g" % b for b in beats)],
+            [capture, "--production", production, "--size", SIZE, "--samples", "1", "--lead-in", "0", "--out", out, *("%g" % b for b in beats)],
             cwd=folder, stdout=subprocess.PIPE, stderr=errors)
         try:
             slowest = (0.0, None)

@@ -7,7 +7,8 @@
 //                                                  the same, with the start-up's irreducible work
 //                                                  timed after it, side by side
 //
-// Options: --packed (read data.qmk; otherwise the loose files under data/), --size WxH (1280x720),
+// Options: --production N or its slug pN-... (9, "Go Live"; the working folder must be that
+// production's), --packed (read data.qmk; otherwise the loose files under data/), --size WxH (1280x720),
 // --samples N (16, the setup dialog's default), --lead-in BEATS (1: the frames of that much play,
 // at 30 per second, are drawn before each chosen beat, so that feedback effects and launched shots
 // stand as they would in play). Timing draws every STEP beats from FROM to below TO, presenting each
@@ -49,8 +50,8 @@ struct Arguments {
 
 [[noreturn]] void Usage(const std::string& problem) {
     std::cerr << "zorvane_capture: " << problem << "\n"
-              << "usage: zorvane_capture [--packed] [--size WxH] [--samples N] [--lead-in BEATS] --out DIR BEAT...\n"
-              << "       zorvane_capture [--packed [--floor]] [--size WxH] [--samples N] --timing FROM TO STEP\n";
+              << "usage: zorvane_capture [--production N|SLUG] [--packed] [--size WxH] [--samples N] [--lead-in BEATS] --out DIR BEAT...\n"
+              << "       zorvane_capture [--production N|SLUG] [--packed [--floor]] [--size WxH] [--samples N] --timing FROM TO STEP\n";
     std::exit(2);
 }
 
@@ -66,6 +67,18 @@ double Number(const std::string& text) {
     return value;
 }
 
+// A production number, or a slug that starts with one: "5" and "p5-ombrelle" both give 5.
+int32_t Production(const std::string& text) {
+    const size_t start = !text.empty() && text[0] == 'p' ? 1 : 0;
+    size_t end = start;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    const bool slug = start == 1 && end < text.size() && text[end] == '-';
+    if (end == start || end - start > 3 || (start == 1 && !slug) || (start == 0 && end != text.size())) {
+        Usage("--production takes a number or a slug such as p9-go-live, not '" + text + "'");
+    }
+    return static_cast<int32_t>(std::stoi(text.substr(start, end - start)));
+}
+
 Arguments Parse(int argc, char** argv) {
     Arguments args;
     const auto next = [&](int& i) -> std::string {
@@ -74,7 +87,9 @@ Arguments Parse(int argc, char** argv) {
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--packed") {
+        if (arg == "--production") {
+            args.show.production = Production(next(i));
+        } else if (arg == "--packed") {
             args.show.data_file_mode = 1;
         } else if (arg == "--size") {
             const std::string size = next(i);

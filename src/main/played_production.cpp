@@ -1,0 +1,3 @@
+#include "main/played_production.h"
+
+int32_t PlayedProduction() { return ZORVANE_PRODUCTION; }
