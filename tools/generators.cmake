@@ -36,6 +36,8 @@ zorvane_generator(NAME brdf_lut SCRIPT tools/assets/make_brdf_lut.py
 
 zorvane_generator(NAME spaceage_font SCRIPT tools/assets/make_spaceage_font.py
   OUTPUTS data/common/fonts/spaceage.ttf data/common/fonts/spaceage-LICENSE.txt)
+zorvane_generator(NAME arial_font SCRIPT tools/assets/make_arial_font.py
+  OUTPUTS data/common/fonts/arial.ttf data/common/fonts/arial-LICENSE.txt)
 
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg

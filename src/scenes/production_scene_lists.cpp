@@ -7,6 +7,8 @@
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
+#include "scenes/scene_modulators/scene_modulators.h"
+#include "scenes/scene_oscilloscope/scene_oscilloscope.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/clock.h"
 #include "util/log/log.h"
@@ -18,6 +20,8 @@ const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
+        {"Modulators", &make_scene<Modulators>},
+        {"Oscilloscope", &make_scene<Oscilloscope>},
     };
     return factories;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Checks the generated models, lookup table, title font and title texture against what their readers
+"""Checks the generated models, lookup table, title and label fonts and title texture against what their readers
 accept and what the scenes look up, and saves a preview picture of the saucer.
 
 Usage: generated_assets_test.py GENERATED_ROOT ARTIFACT_DIR
@@ -239,6 +239,15 @@ class TitleAssets(unittest.TestCase):
         ImageDraw.Draw(picture).text((5, 5), "Go Live", font=font, fill=255)
         self.assertGreater(numpy.asarray(picture).mean(), 10)
         with open(os.path.join(ROOT, "data/common/fonts/spaceage-LICENSE.txt"), encoding="utf-8") as stream:
+            self.assertIn("SIL OPEN FONT LICENSE Version 1.1", stream.read())
+
+    def test_label_font_has_the_advance_widths_of_arial_and_its_licence(self):
+        font = ImageFont.truetype(os.path.join(ROOT, "data/common/fonts/arial.ttf"), 2048)
+        self.assertEqual(font.getname(), ("Liberation Sans", "Regular"))
+        # Arial's advances in its own units (2048 per em): labels laid out for it keep their width.
+        for character, advance in {" ": 569, "a": 1139, "H": 1479, "i": 455, "m": 1706, "W": 1933, "0": 1139}.items():
+            self.assertEqual(font.getlength(character), advance, repr(character))
+        with open(os.path.join(ROOT, "data/common/fonts/arial-LICENSE.txt"), encoding="utf-8") as stream:
             self.assertIn("SIL OPEN FONT LICENSE Version 1.1", stream.read())
 
     def test_material_texture_is_a_tileable_8_bit_jpeg(self):
