@@ -11,23 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from common.generator_cli import output_path, parse_out_root  # noqa: E402
-
-FONT = "/usr/share/fonts/opentype/ferrite-core/FerriteCoreDX-Medium.otf"
-LICENCE = "/usr/share/doc/fonts-ferrite-core/copyright"
-OUTPUTS = {FONT: "data/common/fonts/spaceage.ttf", LICENCE: "data/common/fonts/spaceage-LICENSE.txt"}
-
-
-def main():
-    args = parse_out_root(__doc__)
-    for source, target in OUTPUTS.items():
-        if not os.path.isfile(source):
-            sys.exit(f"{source} is missing: install fonts-ferrite-core (scripts/install-deps.sh)")
-        with open(source, "rb") as stream:
-            data = stream.read()
-        with open(output_path(args.out, target), "wb") as out:
-            out.write(data)
-
+from common.installed_font import install_font  # noqa: E402
 
 if __name__ == "__main__":
-    main()
+    install_font(__doc__, "/usr/share/fonts/opentype/ferrite-core/FerriteCoreDX-Medium.otf", "fonts-ferrite-core", "spaceage")
