@@ -7,6 +7,7 @@
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
+#include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/clock.h"
 #include "util/log/log.h"
@@ -18,6 +19,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
+        {"LwGlowShapes", &make_scene<LwGlowShapes>},
     };
     return factories;
 }
