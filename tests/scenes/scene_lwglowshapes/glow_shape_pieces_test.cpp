@@ -158,6 +158,12 @@ TEST(GlowShapePiecesTest, TheTubeIsTheBandAtItsLengthWithOuterAndInnerWallsBackT
             const float reach = outer ? size : hole;
             EXPECT_FLOAT_EQ(std::max(std::abs(wall.from.x), std::abs(wall.from.y)), reach) << wall_start;
             EXPECT_FLOAT_EQ(glm::length(wall.to - wall.from), 2.0f * reach) << wall_start;
+            // ... of its own side: both ends are corners of that side's band.
+            for (const glm::vec2& end : {wall.from, wall.to}) {
+                bool on_band = false;
+                for (size_t i = 0; i < 6; ++i) on_band = on_band || glm::vec2(band[side * 6 + i]) == end;
+                EXPECT_TRUE(on_band) << wall_start;
+            }
             // The two triangles cover the wall's rectangle from z = 0 to the band once.
             for (const float u : {0.1f, 0.5f, 1.3f, 2.0f * reach - 0.1f}) {
                 for (const float z : {0.05f, 1.5f, length - 0.05f}) {
