@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "scenes/production_scene_lists.h"
 
 namespace {
