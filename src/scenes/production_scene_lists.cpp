@@ -7,6 +7,7 @@
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
+#include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scene_modulators/scene_modulators.h"
 #include "scenes/scene_oscilloscope/scene_oscilloscope.h"
 #include "scenes/scenes.h"
@@ -20,6 +21,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
+        {"LwGlowShapes", &make_scene<LwGlowShapes>},
         {"Modulators", &make_scene<Modulators>},
         {"Oscilloscope", &make_scene<Oscilloscope>},
     };
