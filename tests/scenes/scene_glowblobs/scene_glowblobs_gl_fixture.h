@@ -19,6 +19,7 @@
 #include "support/loose_assets.h"
 #include "support/render_target.h"
 #include "support/scoped_work_dir.h"
+#include "support/sync_value_setter.h"
 #include "util/camera/camera.h"
 #include "util/fbo/fbo.h"
 #include "util/music/music.h"
@@ -130,16 +131,7 @@ protected:
     }
 
     void Set(const std::string& name, float value) {
-        for (SyncValue& v : _music->_sync_values) {
-            if (v.name != name) continue;
-            if (v.track != nullptr) {
-                v.track->SetKeys({SyncTrackKey{0, value, SyncKeyStep}});
-            } else {
-                v.default_value = value;
-            }
-            return;
-        }
-        ADD_FAILURE() << "no track " << name;
+        if (!set_sync_value(*_music, name, value)) ADD_FAILURE() << "no track " << name;
     }
     void SetVec3(const std::string& prefix, const glm::vec3& v) {
         Set(prefix + "X", v.x);

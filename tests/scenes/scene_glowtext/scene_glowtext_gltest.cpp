@@ -26,6 +26,7 @@
 #include "support/png_artifact.h"
 #include "support/render_target.h"
 #include "support/scoped_work_dir.h"
+#include "support/sync_value_setter.h"
 #include "util/fbo/fbo.h"
 #include "util/music/music.h"
 #include "util/music/sync/track_file.h"
@@ -125,12 +126,7 @@ protected:
     }
 
     void Set(const std::string& name, float value) {
-        for (SyncValue& v : _music->_sync_values) {
-            if (v.name != name) continue;
-            v.track->SetKeys({SyncTrackKey{0, value, SyncKeyStep}});
-            return;
-        }
-        ADD_FAILURE() << "no track " << name;
+        if (!set_sync_value(*_music, name, value)) ADD_FAILURE() << "no track " << name;
     }
 
     // One frame the way the manager draws a scene, over black or over the dark background.
