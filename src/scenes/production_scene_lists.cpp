@@ -5,6 +5,7 @@
 
 #include "quellsystem/quellsystem.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/scene_box_grid/scene_box_grid.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scenes.h"
@@ -18,6 +19,8 @@ const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
+        {"LwBoxes", &make_scene<LwBoxes>},
+        {"Murrel22", &make_scene<Murrel22>},
     };
     return factories;
 }
