@@ -5,6 +5,7 @@
 
 #include "quellsystem/quellsystem.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/scene_box_grid/scene_box_grid.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
@@ -21,8 +22,10 @@ const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
+        {"LwBoxes", &make_scene<LwBoxes>},
         {"LwGlowShapes", &make_scene<LwGlowShapes>},
         {"Modulators", &make_scene<Modulators>},
+        {"Murrel22", &make_scene<Murrel22>},
         {"Oscilloscope", &make_scene<Oscilloscope>},
     };
     return factories;

@@ -30,12 +30,18 @@ void Append(std::vector<float>& list, const glm::vec3& v) { list.insert(list.end
 
 }  // namespace
 
+void append_box_corners(std::vector<float>& positions, const glm::vec3& size) {
+    const glm::vec3 half = size / 2.0f;
+    for (const Face& face : kFaces) {
+        for (const glm::vec3& corner : face.corners) Append(positions, corner * half);
+    }
+}
+
 void build_box(ShapeLists& lists, float width, float height, float depth) {
-    const glm::vec3 half(width / 2, height / 2, depth / 2);
     lists.Clear();
+    append_box_corners(lists.positions, {width, height, depth});
     for (const Face& face : kFaces) {
         for (int i = 0; i < 4; ++i) {
-            Append(lists.positions, face.corners[i] * half);
             Append(lists.normals, face.normal);
             Append(lists.tangents, face.tangent);
             lists.texcoords.insert(lists.texcoords.end(), {face.texcoords[i].x, face.texcoords[i].y});

@@ -74,6 +74,16 @@ TEST(BoxTest, ABuildReplacesWhatTheListsHeld) {
     ExpectConsistentLists(lists);
 }
 
+TEST(BoxTest, CornersAppendAfterWhatTheListHoldsInTheBuildOrder) {
+    ShapeLists lists;
+    build_box(lists, 2.0f, 4.0f, 6.0f);
+    std::vector<float> positions = {7.0f};
+    append_box_corners(positions, {2.0f, 4.0f, 6.0f});
+    ASSERT_EQ(positions.size(), 1u + 24 * 3);
+    EXPECT_EQ(positions[0], 7.0f);
+    EXPECT_EQ(std::vector<float>(positions.begin() + 1, positions.end()), lists.positions);
+}
+
 TEST(IcosphereTest, ThreeSubdivisionsGive1280TrianglesOnTheSphere) {
     const float radius = 2.5f;
     ShapeLists lists;
