@@ -48,6 +48,14 @@ zorvane_generator(NAME go_live_music
   DEPENDS productions/p9-go-live/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
   ARGS --score productions/p9-go-live/score.py
   TEST_ARGS --score productions/p9-go-live/score.py --excerpt 16)
+# The music of "ombrelle": stream and note data from one score. Its reproducibility test renders the
+# song's first 12 s (air, pads, plucks, off-beat hats and the sub bass's entry).
+zorvane_generator(NAME ombrelle_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/ombrelle.mp3 data/music/ombrelle.mid
+  DEPENDS productions/p5-ombrelle/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
+  ARGS --score productions/p5-ombrelle/score.py
+  TEST_ARGS --score productions/p5-ombrelle/score.py --excerpt 12)
 # The diffuse light of the image-based lighting: the irradiance of the nebula sky.
 set(ZORVANE_DIFFUSE_FOLDER data/objects3d/environments/doge2/diffuse)
 zorvane_generator(NAME diffuse_environment SCRIPT tools/assets/make_diffuse_environment.py
