@@ -42,12 +42,22 @@ zorvane_generator(NAME arial_font SCRIPT tools/assets/make_arial_font.py
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
-# The music of "Go Live": stream and note data from one score.
+# The music of "Go Live": stream and note data from one score. Its reproducibility test renders the
+# song's first 16 s (kick, pads, plucks, the bass line's entry and the first claps).
 zorvane_generator(NAME go_live_music
   SCRIPT tools/music/make_music.py
   OUTPUTS data/music/glimt_2022_acid.mp3 data/music/glimt_2022_acid.mid
   DEPENDS productions/p9-go-live/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
-  ARGS --score productions/p9-go-live/score.py)
+  ARGS --score productions/p9-go-live/score.py
+  TEST_ARGS --score productions/p9-go-live/score.py --excerpt 16)
+# The music of "ombrelle": stream and note data from one score. Its reproducibility test renders the
+# song's first 12 s (air, pads, plucks, off-beat hats and the sub bass's entry).
+zorvane_generator(NAME ombrelle_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/ombrelle.mp3 data/music/ombrelle.mid
+  DEPENDS productions/p5-ombrelle/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
+  ARGS --score productions/p5-ombrelle/score.py
+  TEST_ARGS --score productions/p5-ombrelle/score.py --excerpt 12)
 # The diffuse light of the image-based lighting: the irradiance of the nebula sky.
 set(ZORVANE_DIFFUSE_FOLDER data/objects3d/environments/doge2/diffuse)
 zorvane_generator(NAME diffuse_environment SCRIPT tools/assets/make_diffuse_environment.py

@@ -423,20 +423,22 @@ def render_fx(fx, rng, mix):
 
 def silence_before_drops(n):
     """The whole mix, tails included, stops half a beat before each drop."""
-    gain = np.ones(n, dtype=np.float32)
+    gain = np.ones(at(LENGTH_BEATS), dtype=np.float32)
     fade = int(0.004 * synth.RATE)
     for start, end in ((95.5, 96), (291.5, 292)):
         a, b = at(start), at(end)
         gain[a:b] = 0.0
         gain[a - fade:a] = np.linspace(1.0, 0.0, fade)
-    return gain
+    return gain[:n]
 
 
-def render(tracks):
-    """The stereo mix of the composed tracks, before mastering."""
-    drums, bass, pads, hats, fx = tracks
+def render(tracks, seconds=None):
+    """The stereo mix of the composed tracks, before mastering; with seconds, of the song's first
+    seconds only."""
+    n = at(LENGTH_BEATS) if seconds is None else min(at(LENGTH_BEATS), int(round(seconds * synth.RATE)))
+    drums, bass, pads, hats, fx = (track.before(n / SAMPLES_PER_BEAT) for track in tracks)
     rng = np.random.default_rng(20220601)
-    mix = Mix(at(LENGTH_BEATS))
+    mix = Mix(n)
     mix.kicks = [at(start) for start, _, key, _ in drums.notes if key == KICK]
     mix.duck = synth.sidechain(mix.n, mix.kicks, 0.6, 0.12).astype(np.float32)
     render_drums(drums, hats, rng, mix)

@@ -1,17 +1,42 @@
 #!/usr/bin/python3
 """Checks of the music tools where a fault would not show in the rendered song's own tests: the
-limiter's ceiling, the delay's echoes, the filter's response and the MIDI writer's event order."""
+limiter's ceiling, the delay's echoes, the filter's response, the MIDI writer's event order, and
+make_music's plain streams, excerpts and check of what it encoded."""
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
+import wave
 
 import mido
 import numpy as np
 
 sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.getcwd())
 
-from tools.music import midi_writer, synth  # noqa: E402
+from tools.common import check_reproducible  # noqa: E402
+from tools.music import make_music, midi_writer, synth  # noqa: E402
+
+MAKE_MUSIC = os.path.join(os.path.dirname(make_music.__file__), "make_music.py")
+PLAIN_SCORE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "music", "plain_score.py")
+
+
+def write_wav(path, samples, channels=2, rate=synth.RATE):
+    with wave.open(path, "wb") as out:
+        out.setnchannels(channels)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(samples.astype("<i2").tobytes())
+
+
+def decode(path, folder):
+    """The stream as lame decodes it: (channels, bytes per sample, rate, samples per channel)."""
+    pcm = os.path.join(folder, "decoded.wav")
+    subprocess.run(["lame", "--quiet", "--decode", path, pcm], check=True)
+    with wave.open(pcm, "rb") as decoded:
+        layout = (decoded.getnchannels(), decoded.getsampwidth(), decoded.getframerate())
+        samples = np.frombuffer(decoded.readframes(decoded.getnframes()), dtype="<i2")
+    return layout, samples.reshape(-1, layout[0])
 
 
 class LimiterTest(unittest.TestCase):
@@ -85,6 +110,48 @@ class MidiWriterTest(unittest.TestCase):
             midi_writer.write(os.devnull, 75.0, [track])
         with self.assertRaises(ValueError):
             midi_writer.write(os.devnull, 75.0, [midi_writer.Track("Empty")])
+
+
+class MakeMusicTest(unittest.TestCase):
+    def test_a_score_without_note_data_renders_its_stream_alone_and_the_same_twice(self):
+        problems = check_reproducible.compare(MAKE_MUSIC, ["--score", PLAIN_SCORE], ["data/music/plain.mp3"])
+        self.assertEqual(problems, [])
+
+    def test_an_excerpt_is_the_start_of_the_song_within_the_stream_rules(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for excerpt in (None, 1.5):
+                args = ["--out", folder, "--score", PLAIN_SCORE] + (["--excerpt", str(excerpt)] if excerpt else [])
+                subprocess.run([sys.executable, MAKE_MUSIC] + args, check=True)
+                layout, samples = decode(os.path.join(folder, "data/music/plain.mp3"), folder)
+                self.assertEqual(layout, (2, 2, synth.RATE))
+                self.assertEqual(samples.shape[0], round((excerpt or 4.0) * synth.RATE))
+                peak = np.max(np.abs(samples.astype(np.int32))) / 32768.0
+                self.assertLessEqual(peak, 10 ** (-1 / 20))
+                self.assertGreater(peak, 10 ** (-3 / 20))
+                # The second pluck starts on its beat, left of the centre.
+                second = samples[synth.RATE // 2 - 1000:synth.RATE // 2 + 2000].astype(np.float64)
+                self.assertLess(np.abs(second[:900]).max(), 0.3 * np.abs(second).max())
+                self.assertGreater(np.abs(second[:, 0]).max(), 1.2 * np.abs(second[:, 1]).max())
+
+    def test_the_stream_check_refuses_what_the_player_must_not_get(self):
+        t = np.arange(synth.RATE) / synth.RATE
+        tone = np.sin(2 * np.pi * 440 * t) * 32767
+        cases = (("quiet stereo", np.stack([tone, tone], 1) * 0.7, 2, synth.RATE, synth.RATE, None),
+                 ("full scale", np.stack([tone, tone], 1), 2, synth.RATE, synth.RATE, "dBFS"),
+                 ("mono", tone * 0.7, 1, synth.RATE, synth.RATE, "channels"),
+                 ("48 kHz", np.stack([tone, tone], 1) * 0.7, 2, 48000, synth.RATE, "Hz"),
+                 ("shorter than the mix", np.stack([tone, tone], 1) * 0.7, 2, synth.RATE, synth.RATE + 1, "frames"))
+        with tempfile.TemporaryDirectory() as folder:
+            for name, samples, channels, rate, frames, refusal in cases:
+                with self.subTest(name):
+                    wav, mp3 = os.path.join(folder, "in.wav"), os.path.join(folder, "out.mp3")
+                    write_wav(wav, np.rint(samples), channels, rate)
+                    subprocess.run(["lame", "--quiet", "--resample", str(rate / 1000), wav, mp3], check=True)
+                    if refusal is None:
+                        make_music.check_stream(mp3, frames)
+                    else:
+                        with self.assertRaisesRegex(SystemExit, refusal):
+                            make_music.check_stream(mp3, frames)
 
 
 if __name__ == "__main__":

@@ -27,6 +27,14 @@ class Track:
             raise ValueError(f"bad control change {controller}={value} in {self.name}")
         self.controls.append((beat, controller, value))
 
+    def before(self, beat):
+        """A copy that keeps the notes starting before beat and every control change: what an
+        excerpt of the song up to beat plays."""
+        part = Track(self.name)
+        part.notes = [note for note in self.notes if note[0] < beat]
+        part.controls = list(self.controls)
+        return part
+
     def events(self):
         """(tick, message) in file order: at one tick releases come first, then control changes,
         then presses, so that a key struck again at the end of its note sounds again."""

@@ -156,6 +156,20 @@ def clap(rng):
     return body * env
 
 
+def snare(rng, length=0.3, tone_hz=185.0):
+    """A tuned body that drops a little in pitch under a band of noise that rings longer."""
+    n = int(length * RATE)
+    t = seconds(n)
+    hz = tone_hz * (1.0 + 0.5 * np.exp(-t / 0.01))
+    phase = 2.0 * np.pi * np.cumsum(hz) / RATE
+    body = (np.sin(phase) + 0.5 * np.sin(1.78 * phase)) * decay(n, 0.045, attack=0.0005)
+    rattle = fft_band(rng.standard_normal(n), 1200.0, 9000.0, slope=2)
+    rattle /= np.max(np.abs(rattle))
+    out = 0.45 * body + rattle * decay(n, 0.09, attack=0.0005)
+    out *= np.clip((length - t) / 0.02, 0.0, 1.0)
+    return out / np.max(np.abs(out))
+
+
 def crash(rng, length=2.6):
     n = int(length * RATE)
     body = fft_band(rng.standard_normal((n, 2)), 3500.0, 17000.0, slope=2)

@@ -1,0 +1,195 @@
+// The generated music of "ombrelle", read the way production 5 reads it: its description through
+// Music, the stream through the audio layer, the note data through the MIDI reader. One show beat
+// is a sixteenth note of the 166.5 BPM track, so the show's clock runs at 666 beats per minute.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "quellsystem/quellsystem.h"
+#include "support/loose_assets.h"
+#include "support/scoped_work_dir.h"
+#include "system/audio/manual_output.h"
+#include "util/music/modulators/lfo.h"
+#include "util/music/music.h"
+
+namespace {
+
+constexpr int32_t kOmbrelle = 5;
+constexpr double kRate = 44100.0;
+constexpr double kTempo = 666.0;
+constexpr double kSongBeats = 1856.0;
+constexpr uint32_t kDrums = 0;
+constexpr uint32_t kBass = 1;
+constexpr uint32_t kPads = 2;
+constexpr uint8_t kKick = 36;
+
+// A working folder with the shipped description and template beside the generated stream and
+// note data, and the music of production 5 loaded from it.
+class OmbrelleMusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        CreateRunSettings(kOmbrelle, 0);
+        audio::UseManualOutput(true);
+        const fs::path music = _folder.Path() / "data/music";
+        fs::create_directories(music);
+        for (const char* name : {"ombrelle.xml", "ombrelle_sweep.xml"}) {
+            fs::copy_file(fs::path(ZORVANE_SOURCE_DIR) / "data/music" / name, music / name);
+        }
+        for (const char* name : {"ombrelle.mp3", "ombrelle.mid"}) {
+            fs::copy_file(fs::path(ZORVANE_GENERATED_ROOT) / "data/music" / name, music / name);
+        }
+        _music = std::make_unique<Music>();
+        _music->AwaitSong();
+    }
+    void TearDown() override {
+        _music.reset();
+        audio::UseManualOutput(false);
+    }
+
+    // The presses of a key, in beats.
+    std::vector<double> Presses(uint32_t track, uint8_t key) const {
+        const std::vector<uint8_t> keys = _music->GetTrackKeys(track);
+        const size_t record = static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+        std::vector<double> presses;
+        for (double beat : _music->_note_data->_tracks.at(track)._keys.at(record)._beats) {
+            if (!std::signbit(beat)) presses.push_back(beat);
+        }
+        return presses;
+    }
+
+    static size_t FrameAt(double beat) { return static_cast<size_t>(std::lround(beat * 60.0 / kTempo * kRate)); }
+
+    // Level in dBFS of both channels over a span of beats.
+    double RmsDb(double from, double to) const {
+        const std::vector<float>& song = _music->_song_float;
+        double sum = 0.0;
+        const size_t first = FrameAt(from), last = FrameAt(to);
+        for (size_t i = 2 * first; i < 2 * last; ++i) sum += static_cast<double>(song[i]) * song[i];
+        return 10.0 * std::log10(sum / (2.0 * static_cast<double>(last - first)) + 1e-20);
+    }
+
+    ScopedLooseAssets _loose;
+    ScopedWorkDir _folder;
+    std::unique_ptr<Music> _music;
+};
+
+TEST_F(OmbrelleMusicTest, NoteDataTempoDrivesTheClockAtSixteenthNotes) {
+    EXPECT_EQ(GetRunSettings().music_path, "data/music/ombrelle.xml");
+    EXPECT_EQ(_music->_bpm, kTempo);
+    EXPECT_EQ(_music->_wave_format.nSamplesPerSec, 44100u);
+    EXPECT_EQ(_music->_wave_format.nChannels, 2);
+    EXPECT_EQ(_music->_wave_format.wBitsPerSample, 16);
+
+    for (double seconds : {0.5, 30.0, 100.0, 160.0}) {
+        _music->SetPositionSeconds(seconds);
+        EXPECT_FLOAT_EQ(_music->GetBeat(), static_cast<float>(seconds * kTempo / 60.0)) << seconds << " s";
+    }
+
+    // The song is its arrangement's length, and every note lies within it.
+    const double length_beats = _music->GetLengthSeconds() / 60.0 * _music->_bpm;
+    EXPECT_NEAR(length_beats, kSongBeats, 0.5);
+    double last_event = 0.0;
+    for (const NoteTrack& track : _music->_note_data->_tracks) {
+        for (const KeyNotes& key : track._keys) {
+            for (double beat : key._beats) last_event = std::max(last_event, std::fabs(beat));
+        }
+    }
+    EXPECT_GT(last_event, kSongBeats - 16.0);
+    EXPECT_LE(last_event, length_beats);
+}
+
+TEST_F(OmbrelleMusicTest, FiveNamedTracksWithAHandfulOfKeysEach) {
+    const std::vector<std::string> names{"Drums", "Bass", "Pads", "Lead", "FX"};
+    ASSERT_EQ(_music->GetNumTracks(), names.size());
+    for (uint32_t track = 0; track < names.size(); ++track) {
+        EXPECT_EQ(_music->GetTrackName(track), names[track]);
+        EXPECT_GE(_music->GetNumTrackNotes(track), 2u) << names[track];
+        const std::vector<uint8_t> keys = _music->GetTrackKeys(track);
+        EXPECT_GE(keys.size(), 3u) << names[track];
+        EXPECT_LE(keys.size(), 8u) << names[track];
+    }
+    const std::vector<uint8_t> drums = _music->GetTrackKeys(kDrums);
+    EXPECT_EQ(std::set<uint8_t>(drums.begin(), drums.end()), (std::set<uint8_t>{36, 38, 42, 46, 49}));
+}
+
+TEST_F(OmbrelleMusicTest, ModulatorsFollowTheKnobTheHitsAndTheChords) {
+    // The bass sweep's pace follows the filter knob: a bar while it opens in the build-up, half a
+    // bar in the first main part's dip, a quarter note in the second main part.
+    const auto& sweep = dynamic_cast<const LFO&>(*_music->_note_data->_tracks[kBass]._modulators.at(1));
+    for (auto [beat, period] : {std::pair{296.0, 16.0}, {330.0, 8.0}, {700.0, 8.0}, {1300.0, 4.0}, {300.0, 16.0}}) {
+        _music->GetNoteValues(kBass, beat);
+        EXPECT_EQ(sweep._period, period) << "beat " << beat;
+    }
+
+    // A kick lights its key just after it lands and has faded before the next one.
+    const std::vector<uint8_t> keys = _music->GetTrackKeys(kDrums);
+    const size_t kick = static_cast<size_t>(std::find(keys.begin(), keys.end(), kKick) - keys.begin());
+    EXPECT_GT(_music->GetNoteValues(kDrums, 512.2).at(kick), 0.5f);
+    EXPECT_LT(_music->GetNoteValues(kDrums, 521.9).at(kick), 0.05f);
+
+    // A held chord shows one key at a time, moving on every two beats.
+    size_t previous = keys.size();
+    for (double beat = 1024.5; beat < 1040.0; beat += 2.0) {
+        const std::vector<float> values = _music->GetNoteValues(kPads, beat);
+        ASSERT_EQ(std::count_if(values.begin(), values.end(), [](float v) { return v > 0.0f; }), 1) << beat;
+        const size_t lit = static_cast<size_t>(
+            std::find_if(values.begin(), values.end(), [](float v) { return v > 0.0f; }) - values.begin());
+        EXPECT_NE(lit, previous) << "beat " << beat;
+        previous = lit;
+    }
+}
+
+TEST_F(OmbrelleMusicTest, SectionsKeepTheirLevelsUnderTheCeiling) {
+    const std::vector<float>& song = _music->_song_float;
+    ASSERT_EQ(song.size(), _music->_sample_count);
+    ASSERT_GE(song.size(), 2 * FrameAt(kSongBeats) - 2);
+    double peak = 0.0;
+    double sum[2] = {0.0, 0.0};
+    for (size_t i = 0; i < song.size(); ++i) {
+        peak = std::max(peak, static_cast<double>(std::fabs(song[i])));
+        sum[i % 2] += song[i];
+    }
+    EXPECT_LE(peak, std::pow(10.0, -1.0 / 20.0));
+    EXPECT_GT(peak, 0.5) << "the master is not near full scale";
+    for (double channel : sum) EXPECT_LT(std::fabs(channel / (song.size() / 2)), 1e-4);
+
+    const double main1 = RmsDb(512, 1008);
+    const double main2 = RmsDb(1280, 1648);
+    EXPECT_LT(main1, -9.0);
+    EXPECT_NEAR(main2, main1, 2.0);
+    EXPECT_LT(RmsDb(0, 128), main1 - 6.0) << "the intro starts quietly";
+    EXPECT_LT(RmsDb(1024, 1152), main1 - 2.0) << "the break drops back";
+    EXPECT_GT(RmsDb(1024, 1152), main1 - 12.0) << "the break still plays";
+    for (double gap : {504.0, 1272.0}) EXPECT_LT(RmsDb(gap + 0.5, gap + 8.0), -50.0) << "silence at " << gap;
+    EXPECT_LT(RmsDb(kSongBeats - 4.0, kSongBeats), -40.0) << "the end rings out";
+}
+
+TEST_F(OmbrelleMusicTest, KicksSoundWhereTheirNotesStart) {
+    // Both main parts come out of silence: the audio's onset there must be the kick of the note data.
+    const std::vector<float>& song = _music->_song_float;
+    const std::vector<double> kicks = Presses(kDrums, kKick);
+    for (double beat : {512.0, 1280.0}) {
+        ASSERT_TRUE(std::find(kicks.begin(), kicks.end(), beat) != kicks.end()) << beat;
+        const auto expected = static_cast<long>(FrameAt(beat));
+        const long window = static_cast<long>(0.05 * kRate);
+        float loudest = 0.0f;
+        for (long frame = expected; frame < expected + window; ++frame) {
+            loudest = std::max({loudest, std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])});
+        }
+        ASSERT_GT(loudest, 0.3f) << "beat " << beat;
+        long onset = -1;
+        for (long frame = expected - window; frame < expected + window && onset < 0; ++frame) {
+            if (std::max(std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])) > 0.1f * loudest) onset = frame;
+        }
+        EXPECT_LE(std::labs(onset - expected), static_cast<long>(0.005 * kRate)) << "beat " << beat;
+    }
+}
+
+}  // namespace
