@@ -54,7 +54,9 @@ void BoxGridScene::Draw() {
     _shader->SetMat4("ProjectionMatrix", projection);
     _shader->SetMat4("ModelViewMatrix", glm::translate(_camera.view, _camera.shake));
 
-    // Left as they are for whatever draws next; the depth mask outlives the next state reset.
+    // Left as they are for whatever draws next, but for the depth mask: the next state reset does
+    // not touch it, and left off it would turn every later depth clear of the frame, and of the
+    // frames after it, into nothing.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -70,14 +72,15 @@ void BoxGridScene::Draw() {
     _geometry.SetAttribute(VertexAttribPosition, 3, static_cast<unsigned>(_positions.size()), _positions.data(), 0);
     _geometry.SetIndices(0, nullptr);
 
-    if (!_look.outline) {
+    if (_look.outline) {
+        glLineWidth(kOutlineWidth);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         _geometry.Draw(GL_QUADS);
-        return;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        _geometry.Draw(GL_QUADS);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    } else {
+        _geometry.Draw(GL_QUADS);
     }
-    glLineWidth(kOutlineWidth);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    _geometry.Draw(GL_QUADS);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    _geometry.Draw(GL_QUADS);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDepthMask(GL_TRUE);
 }

@@ -247,9 +247,10 @@ TEST_F(BoxGridGlTest, TheSceneLeavesItsBlendingDepthAndPolygonStateAndSendsTheSh
         Build(name);
         Set("cameraShake", 2.0f);
         Render(true);
-        GLboolean depth_mask = GL_TRUE;
+        // Depth writes are back on after the boxes: the state reset would leave them off.
+        GLboolean depth_mask = GL_FALSE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask);
-        EXPECT_EQ(depth_mask, GL_FALSE);
+        EXPECT_EQ(depth_mask, GL_TRUE);
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
         GLint src = 0;
         GLint dst = 0;

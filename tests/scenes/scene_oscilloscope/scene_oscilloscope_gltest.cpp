@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "effects/oscilloscope/oscilloscope.h"
+#include "scenes/scene_box_grid/box_grid_layout.h"
+#include "scenes/scene_box_grid/scene_box_grid.h"
 #include "scenes/scenes_gl_fixture.h"
 #include "support/audio_files.h"
 #include "support/png_artifact.h"
@@ -63,13 +65,14 @@ protected:
         GetRunSettings().sync_client = 0;
     }
 
-    Scenes& Build(const std::map<std::string, float>& tracks, bool tone) {
+    // Scene 0 is the dark violet unless another is given.
+    Scenes& Build(const std::map<std::string, float>& tracks, bool tone, std::unique_ptr<Scene> first = nullptr) {
         _scenes.reset();
         audio::UseManualOutput(tone);
         GetRunSettings().music_path = tone ? audio_test::TonePath("tone_1k_2s.ogg") : "";
         WriteTracks(tracks);
         _scenes = std::make_unique<Scenes>();
-        _scenes->AddScene(std::make_unique<ColourScene>(kBackground));
+        _scenes->AddScene(first != nullptr ? std::move(first) : std::make_unique<ColourScene>(kBackground));
         auto scope = std::make_unique<Oscilloscope>();
         _scope = scope.get();
         _scenes->AddScene(std::move(scope));
@@ -136,6 +139,25 @@ TEST_F(OscilloscopeSceneGlTest, OverAnotherSceneTheWaveformOnlyBrightensIt) {
     EXPECT_GT(changed, kWidth);
     EXPECT_LT(changed, kWidth * kPictureHeight / 4);
     EXPECT_TRUE(PixelNear(background.At(5, 5), kBackground, 1));
+}
+
+// The box grids draw with depth writes off; the waveform's depth-tested lines must still land in
+// the frames after them.
+TEST_F(OscilloscopeSceneGlTest, AfterABoxGridTheWaveformStillShows) {
+    const std::vector<std::pair<std::string, std::function<std::unique_ptr<Scene>()>>> grids = {
+        {"pfx1", [] { return std::make_unique<Murrel22>(); }},
+        {"lwbx", [] { return std::make_unique<LwBoxes>(); }},
+    };
+    for (const auto& [prefix, make] : grids) {
+        SCOPED_TRACE(prefix);
+        for (const BoxGridTrack& track : box_grid_tracks()) _track_names.push_back(prefix + track.suffix);
+        Build({{"ActiveScene1st", 0.0f}}, true, make());
+        Frame();
+        SetTrack("ActiveScene1st", 1.0f);
+        const Lit lit = LitPixels(Frame());
+        EXPECT_GT(lit.rows.size(), 30u);
+        EXPECT_GT(lit.columns.size(), 250u);
+    }
 }
 
 TEST_F(OscilloscopeSceneGlTest, ASecondInitReplacesTheEffectWithAFreshOne) {
