@@ -42,12 +42,17 @@ zorvane_generator(NAME arial_font SCRIPT tools/assets/make_arial_font.py
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
+# What both scores play through: the synthesizer, the buses, the chord helpers and the MIDI writer.
+set(ZORVANE_MUSIC_HELPERS tools/music/__init__.py tools/music/synth.py tools/music/mixer.py
+    tools/music/arrangement.py tools/music/midi_writer.py)
+list(TRANSFORM ZORVANE_MUSIC_HELPERS PREPEND ${CMAKE_SOURCE_DIR}/)
+
 # The music of "Go Live": stream and note data from one score. Its reproducibility test renders the
 # song's first 16 s (kick, pads, plucks, the bass line's entry and the first claps).
 zorvane_generator(NAME go_live_music
   SCRIPT tools/music/make_music.py
   OUTPUTS data/music/glimt_2022_acid.mp3 data/music/glimt_2022_acid.mid
-  DEPENDS productions/p9-go-live/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
+  DEPENDS productions/p9-go-live/score.py ${ZORVANE_MUSIC_HELPERS}
   ARGS --score productions/p9-go-live/score.py
   TEST_ARGS --score productions/p9-go-live/score.py --excerpt 16)
 # The music of "ombrelle": stream and note data from one score. Its reproducibility test renders the
@@ -55,7 +60,7 @@ zorvane_generator(NAME go_live_music
 zorvane_generator(NAME ombrelle_music
   SCRIPT tools/music/make_music.py
   OUTPUTS data/music/ombrelle.mp3 data/music/ombrelle.mid
-  DEPENDS productions/p5-ombrelle/score.py tools/music/synth.py tools/music/midi_writer.py tools/music/__init__.py
+  DEPENDS productions/p5-ombrelle/score.py ${ZORVANE_MUSIC_HELPERS}
   ARGS --score productions/p5-ombrelle/score.py
   TEST_ARGS --score productions/p5-ombrelle/score.py --excerpt 12)
 # The diffuse light of the image-based lighting: the irradiance of the nebula sky.

@@ -36,8 +36,9 @@ Arrangement (show beats):
 """
 import numpy as np
 
-from tools.music import midi_writer, synth
+from tools.music import arrangement, midi_writer, synth
 from tools.music.midi_writer import Track
+from tools.music.mixer import Mix, excerpt_length
 
 TITLE = "ombrelle"
 BPM = 666.0
@@ -61,6 +62,7 @@ SWEEP_RANGE_STARTS = (43, 85)
 
 BUILD_UP, MAIN_1, BREAK, MAIN_2, OUTRO = 256, 512, 1024, 1280, 1664
 LAST_CHORD_BEAT = 1792
+# The whole mix, tails included, stops for half a bar before each main part.
 SILENCES = ((504, 512), (1272, 1280))
 
 CHORDS = (
@@ -251,29 +253,6 @@ def band(x, low_hz, high_hz, slope=4):
     return synth.fft_band(padded, low_hz, high_hz, slope)[:x.shape[0]]
 
 
-class Mix:
-    """The buses every part plays into: dry, the reverb send and the delay send (stereo, single
-    precision), and the kick's ducking curve for the parts that make room for it."""
-
-    def __init__(self, n):
-        self.n = n
-        self.dry = np.zeros((n, 2), dtype=np.float32)
-        self.reverb = np.zeros((n, 2), dtype=np.float32)
-        self.echo = np.zeros((n, 2), dtype=np.float32)
-        self.kicks = []
-        self.duck = np.ones(n, dtype=np.float32)
-
-    def add(self, sound, start, dry=1.0, reverb=0.0, echo=0.0, ducked=False, position=0.0, bus=None):
-        """Adds a sound from sample start; a mono sound is panned to position first. ducked is
-        True for the kick's ducking curve, or a curve of its own; bus replaces the dry bus."""
-        if sound.ndim == 1:
-            sound = synth.pan(sound, position)
-        gain = (self.duck if ducked is True else ducked) if ducked is not False else None
-        for target, level in ((self.dry if bus is None else bus, dry), (self.reverb, reverb), (self.echo, echo)):
-            if level:
-                synth.stamp(target, sound * level, start, gain)
-
-
 def build_up_opening(n):
     """0 while the build-up's filter is closed, rising to 1 where it is open, 1 elsewhere."""
     beats = np.arange(n) / SAMPLES_PER_BEAT
@@ -412,37 +391,9 @@ def pad_brightness(beat):
     return 0.3
 
 
-def chords_of(pads):
-    chords = {}
-    for start, end, key, _ in pads.notes:
-        chords.setdefault((start, end), []).append(key)
-    return sorted(chords.items())
-
-
 def render_pads(pads, mix):
-    cache = {}
-    for (start, end), keys in chords_of(pads):
-        gate = at(end) - at(start)
-        brightness = pad_brightness(start)
-        signature = (tuple(keys), gate, brightness)
-        if signature not in cache:
-            cache[signature] = pad_voice(keys, gate + int(1.6 * synth.RATE), gate, brightness)
-        level = 0.5
-        mix.add(cache[signature] * level, at(start), reverb=0.45, ducked=True)
-
-
-def arp_steps(pads, period=2.0):
-    """The keys the Pads track's up-and-down arpeggiator picks, one per period from each chord
-    change, in the order of the track's key records: (beat, key)."""
-    order = pads.key_records()
-    steps = []
-    for (start, end), keys in chords_of(pads):
-        held = sorted(keys, key=order.index)
-        cycle = 2 * len(held) - 2
-        for i, beat in enumerate(np.arange(start, end, period)):
-            s = i % cycle
-            steps.append((float(beat), held[s if s < len(held) else cycle - s]))
-    return steps
+    for start, _, sound in arrangement.chord_sounds(pads, at, pad_brightness, pad_voice, 1.6):
+        mix.add(sound * 0.5, at(start), reverb=0.45, ducked=True)
 
 
 def electric_piano(hz, length):
@@ -467,7 +418,7 @@ def render_plucks(pads, mix):
     and the outro."""
     length = int(1.0 * synth.RATE)
     sounds = {}
-    for i, (beat, key) in enumerate(arp_steps(pads)):
+    for i, (beat, key) in enumerate(arrangement.arp_steps(pads, 2.0)):
         if not (64 <= beat < BUILD_UP or BREAK <= beat < 1272 or 1728 <= beat):
             continue
         if key not in sounds:
@@ -547,44 +498,22 @@ def render_fx(fx, rng, mix):
             mix.add(air * (swell * fade * 0.05)[:, None], at(start), reverb=0.3, ducked=True)
 
 
-def silence_before_drops(n):
-    """The whole mix, tails included, stops for half a bar before each main part."""
-    gain = np.ones(at(LENGTH_BEATS), dtype=np.float32)
-    fade = int(0.004 * synth.RATE)
-    for start, end in SILENCES:
-        a, b = at(start), at(end)
-        gain[a:b] = 0.0
-        gain[a - fade:a] = np.linspace(1.0, 0.0, fade)
-    return gain[:n]
-
-
 def render(tracks, seconds=None):
     """The stereo mix of the composed tracks, before mastering; with seconds, of the song's first
     seconds only."""
-    n = at(LENGTH_BEATS) if seconds is None else min(at(LENGTH_BEATS), int(round(seconds * synth.RATE)))
+    n = excerpt_length(at(LENGTH_BEATS), seconds)
     drums, bass, pads, lead, fx = (track.before(n / SAMPLES_PER_BEAT) for track in tracks)
     rng = np.random.default_rng(20240515)
     mix = Mix(n)
-    mix.kicks = [at(start) for start, _, key, _ in drums.notes if key == KICK]
-    mix.duck = synth.sidechain(n, mix.kicks, 0.5, 0.1).astype(np.float32)
+    mix.duck_under([at(start) for start, _, key, _ in drums.notes if key == KICK], 0.5, 0.1)
     render_drums(drums, rng, mix)
     render_bass(bass, mix)
     render_pads(pads, mix)
     render_plucks(pads, mix)
     render_lead(lead, mix)
     render_fx(fx, rng, mix)
-
-    delay = synth.feedback_delay(mix.echo, at(3), 0.38)
-    mix.echo = None
-    mix.dry += delay * 0.5
-    mix.reverb += delay * 0.25
-    del delay
-    room = synth.reverb(mix.reverb, rng, length=3.0, decay_s=2.6)
-    mix.reverb = None
-    room *= 0.4
-    mix.dry += room
-    del room
-    mix.dry *= silence_before_drops(n)[:, None]
+    mix.return_sends(rng, at(3), 0.38, echo_dry=0.5, echo_room=0.25, room_gain=0.4, length=3.0, decay_s=2.6)
+    mix.silence([(at(start), at(end)) for start, end in SILENCES], at(LENGTH_BEATS))
     return mix.dry
 
 

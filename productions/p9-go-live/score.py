@@ -22,8 +22,9 @@ Arrangement (beats):
 """
 import numpy as np
 
-from tools.music import midi_writer, synth
+from tools.music import arrangement, midi_writer, synth
 from tools.music.midi_writer import Track
+from tools.music.mixer import Mix, excerpt_length
 
 TITLE = "Go Live"
 BPM = 75.0
@@ -34,6 +35,8 @@ NOTES = "data/music/glimt_2022_acid.mid"
 SAMPLES_PER_BEAT = synth.RATE * 60.0 / BPM
 STEP = 0.125
 RELEASE_GAP = 1 / 32
+# The whole mix, tails included, stops for half a beat before each drop.
+SILENCES = ((95.5, 96), (291.5, 292))
 
 # Drums (note track 0): the first three keys in order of first use light the three glow blobs,
 # the second (the clap) also the cube formation.
@@ -210,29 +213,6 @@ def at(beat):
     return int(round(beat * SAMPLES_PER_BEAT))
 
 
-class Mix:
-    """The buses every part plays into: dry, the reverb send and the delay send (stereo, single
-    precision), and the kick's ducking curve for the parts that make room for it."""
-
-    def __init__(self, n):
-        self.n = n
-        self.dry = np.zeros((n, 2), dtype=np.float32)
-        self.reverb = np.zeros((n, 2), dtype=np.float32)
-        self.echo = np.zeros((n, 2), dtype=np.float32)
-        self.kicks = []
-        self.duck = np.ones(n, dtype=np.float32)
-
-    def add(self, sound, start, dry=1.0, reverb=0.0, echo=0.0, ducked=False, position=0.0):
-        """Adds a sound from sample start; a mono sound is panned to position first. ducked is
-        True for the kick's ducking curve, or a curve of its own."""
-        if sound.ndim == 1:
-            sound = synth.pan(sound, position)
-        gain = (self.duck if ducked is True else ducked) if ducked is not False else None
-        for bus, level in ((self.dry, dry), (self.reverb, reverb), (self.echo, echo)):
-            if level:
-                synth.stamp(bus, sound * level, start, gain)
-
-
 def render_drums(drums, hats, rng, mix):
     kick_sound = synth.kick()
     clap_sounds = [synth.clap(rng) for _ in range(4)]
@@ -344,37 +324,10 @@ def pad_brightness(beat):
     return 0.25
 
 
-def chords_of(pads):
-    chords = {}
-    for start, end, key, _ in pads.notes:
-        chords.setdefault((start, end), []).append(key)
-    return sorted(chords.items())
-
-
 def render_pads(pads, mix):
-    cache = {}
-    for (start, end), keys in chords_of(pads):
-        gate = at(end) - at(start)
-        brightness = pad_brightness(start)
-        signature = (tuple(keys), gate, brightness)
-        if signature not in cache:
-            cache[signature] = pad_voice(keys, gate + int(1.8 * synth.RATE), gate, brightness)
+    for start, brightness, sound in arrangement.chord_sounds(pads, at, pad_brightness, pad_voice, 1.8):
         level = 0.16 if brightness > 0.8 else (0.3 if 164 <= start < 196 else 0.22)
-        mix.add(cache[signature] * level, at(start), reverb=0.5, ducked=True)
-
-
-def arp_steps(pads, period=0.5):
-    """The keys the Pads track's up-and-down arpeggiator picks, one per period from each chord
-    change, in the order of the track's key records: (beat, key)."""
-    order = pads.key_records()
-    steps = []
-    for (start, end), keys in chords_of(pads):
-        held = sorted(keys, key=order.index)
-        cycle = 2 * len(held) - 2
-        for i, beat in enumerate(np.arange(start, end, period)):
-            s = i % cycle
-            steps.append((float(beat), held[s if s < len(held) else cycle - s]))
-    return steps
+        mix.add(sound * level, at(start), reverb=0.5, ducked=True)
 
 
 def render_arp(pads, mix):
@@ -382,7 +335,7 @@ def render_arp(pads, mix):
     table = synth.square_table(24) * 0.6 + synth.saw_table(24) * 0.4
     length = int(0.5 * synth.RATE)
     sounds = {}
-    for i, (beat, key) in enumerate(arp_steps(pads)):
+    for i, (beat, key) in enumerate(arrangement.arp_steps(pads, 0.5)):
         if not (8 <= beat < 32 or 164 <= beat < 228 or 364 <= beat < 380):
             continue
         if key not in sounds:
@@ -421,43 +374,21 @@ def render_fx(fx, rng, mix):
             mix.add(zaps[key] * 0.18, at(start), reverb=1.0, echo=0.5, position={88: -0.6, 84: 0.0, 79: 0.6}[key])
 
 
-def silence_before_drops(n):
-    """The whole mix, tails included, stops half a beat before each drop."""
-    gain = np.ones(at(LENGTH_BEATS), dtype=np.float32)
-    fade = int(0.004 * synth.RATE)
-    for start, end in ((95.5, 96), (291.5, 292)):
-        a, b = at(start), at(end)
-        gain[a:b] = 0.0
-        gain[a - fade:a] = np.linspace(1.0, 0.0, fade)
-    return gain[:n]
-
-
 def render(tracks, seconds=None):
     """The stereo mix of the composed tracks, before mastering; with seconds, of the song's first
     seconds only."""
-    n = at(LENGTH_BEATS) if seconds is None else min(at(LENGTH_BEATS), int(round(seconds * synth.RATE)))
+    n = excerpt_length(at(LENGTH_BEATS), seconds)
     drums, bass, pads, hats, fx = (track.before(n / SAMPLES_PER_BEAT) for track in tracks)
     rng = np.random.default_rng(20220601)
     mix = Mix(n)
-    mix.kicks = [at(start) for start, _, key, _ in drums.notes if key == KICK]
-    mix.duck = synth.sidechain(mix.n, mix.kicks, 0.6, 0.12).astype(np.float32)
+    mix.duck_under([at(start) for start, _, key, _ in drums.notes if key == KICK], 0.6, 0.12)
     render_drums(drums, hats, rng, mix)
     render_bass(bass, mix)
     render_pads(pads, mix)
     render_arp(pads, mix)
     render_fx(fx, rng, mix)
-
-    delay = synth.feedback_delay(mix.echo, at(0.75), 0.42)
-    mix.echo = None
-    mix.dry += delay * 0.55
-    mix.reverb += delay * 0.3
-    del delay
-    room = synth.reverb(mix.reverb, rng)
-    mix.reverb = None
-    room *= 0.35 * mix.duck[:, None]
-    mix.dry += room
-    del room
-    mix.dry *= silence_before_drops(mix.n)[:, None]
+    mix.return_sends(rng, at(0.75), 0.42, echo_dry=0.55, echo_room=0.3, room_gain=0.35 * mix.duck[:, None])
+    mix.silence([(at(start), at(end)) for start, end in SILENCES], at(LENGTH_BEATS))
     return mix.dry
 
 
