@@ -5,14 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "quellsystem/quellsystem.h"
-#include "support/loose_assets.h"
-#include "support/scoped_work_dir.h"
-#include "system/audio/manual_output.h"
+#include "support/production_music_fixture.h"
 #include "util/music/modulators/lfo.h"
 #include "util/music/music.h"
 
@@ -27,44 +23,15 @@ constexpr uint32_t kPads = 2;
 constexpr double kLastShotBeat = 348.0;
 constexpr double kOutroBeats = 16.0;
 
-// A working folder with the shipped description beside the generated stream and note data, and
-// the music of production 9 loaded from it.
-class GoLiveMusicTest : public ::testing::Test {
+// The shipped description and its cutoff template beside the generated stream and note data, and
+// the music of production 9 loaded from them.
+class GoLiveMusicTest : public ProductionMusicTest {
 protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        CreateRunSettings(kGoLive, 0);
-        audio::UseManualOutput(true);
-        const fs::path music = _folder.Path() / "data/music";
-        fs::create_directories(music);
-        for (const char* name : {"glimt_2022_acid.xml", "glimt_2022_acid_cutoff.xml"}) {
-            fs::copy_file(fs::path(ZORVANE_SOURCE_DIR) / "data/music" / name, music / name);
-        }
-        for (const char* name : {"glimt_2022_acid.mp3", "glimt_2022_acid.mid"}) {
-            fs::copy_file(fs::path(ZORVANE_GENERATED_ROOT) / "data/music" / name, music / name);
-        }
-        _music = std::make_unique<Music>();
-        _music->AwaitSong();
-    }
-    void TearDown() override {
-        _music.reset();
-        audio::UseManualOutput(false);
-    }
-
-    // The presses of a key record, in beats.
-    std::vector<double> Presses(uint32_t track, size_t key_record) const {
-        std::vector<double> presses;
-        for (double beat : _music->_note_data->_tracks.at(track)._keys.at(key_record)._beats) {
-            if (!std::signbit(beat)) presses.push_back(beat);
-        }
-        return presses;
-    }
+    GoLiveMusicTest()
+        : ProductionMusicTest(kGoLive, {"glimt_2022_acid.xml", "glimt_2022_acid_cutoff.xml"},
+                              {"glimt_2022_acid.mp3", "glimt_2022_acid.mid"}) {}
 
     double SecondsAt(double beat) const { return beat * 60.0 / _music->_bpm; }
-
-    ScopedLooseAssets _loose;
-    ScopedWorkDir _folder;
-    std::unique_ptr<Music> _music;
 };
 
 TEST_F(GoLiveMusicTest, TempoGridAndLengthFitTheShow) {
@@ -77,7 +44,7 @@ TEST_F(GoLiveMusicTest, TempoGridAndLengthFitTheShow) {
     // The clock of the stream lands on the beats of the note data: a kick at a drop is a kick at
     // that beat of GetBeat.
     for (double beat : {96.0, 292.0, 348.0}) {
-        const std::vector<double> kicks = Presses(kDrums, 0);
+        const std::vector<double> kicks = RecordPresses(kDrums, 0);
         ASSERT_TRUE(std::find(kicks.begin(), kicks.end(), beat) != kicks.end()) << beat;
         _music->SetPositionSeconds(SecondsAt(beat));
         EXPECT_FLOAT_EQ(_music->GetBeat(), static_cast<float>(beat));
@@ -85,13 +52,7 @@ TEST_F(GoLiveMusicTest, TempoGridAndLengthFitTheShow) {
 
     const double length_beats = _music->GetLengthSeconds() / 60.0 * _music->_bpm;
     EXPECT_GT(length_beats, kLastShotBeat + kOutroBeats);
-    double last_event = 0.0;
-    for (const NoteTrack& track : _music->_note_data->_tracks) {
-        for (const KeyNotes& key : track._keys) {
-            for (double beat : key._beats) last_event = std::max(last_event, std::fabs(beat));
-        }
-    }
-    EXPECT_LE(last_event, length_beats);
+    EXPECT_LE(LastEventBeat(), length_beats);
 }
 
 TEST_F(GoLiveMusicTest, FirstNoteTrackPulsesOnThreeKeysAndTheCubeKey) {
@@ -105,7 +66,7 @@ TEST_F(GoLiveMusicTest, FirstNoteTrackPulsesOnThreeKeysAndTheCubeKey) {
     // Each of the three lights up just after its hits and has gone dark before the next one, in
     // both drops and in the groove between them.
     for (size_t record = 0; record < 3; ++record) {
-        const std::vector<double> presses = Presses(kDrums, record);
+        const std::vector<double> presses = RecordPresses(kDrums, record);
         int pulses = 0;
         for (size_t i = 0; i + 1 < presses.size(); ++i) {
             const double gap = presses[i + 1] - presses[i];
@@ -167,21 +128,13 @@ TEST_F(GoLiveMusicTest, AudioPeaksBelowMinusOneDecibelWithoutOffset) {
 
 TEST_F(GoLiveMusicTest, KicksSoundWhereTheirNotesStart) {
     // The song's start and the two drops come out of silence: the audio's onset must be the kick.
-    const std::vector<float>& song = _music->_song_float;
-    const std::vector<double> kicks = Presses(kDrums, 0);
+    const std::vector<double> kicks = RecordPresses(kDrums, 0);
     for (double beat : {0.0, 96.0, 292.0}) {
         ASSERT_TRUE(std::find(kicks.begin(), kicks.end(), beat) != kicks.end()) << beat;
         const auto expected = static_cast<long>(std::lround(SecondsAt(beat) * kRate));
-        const long window = static_cast<long>(0.05 * kRate);
-        float loudest = 0.0f;
-        for (long frame = expected; frame < expected + window; ++frame) {
-            loudest = std::max({loudest, std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])});
-        }
+        const float loudest = LoudestAfter(expected);
         ASSERT_GT(loudest, 0.3f) << "beat " << beat;
-        long onset = -1;
-        for (long frame = std::max(0L, expected - window); frame < expected + window && onset < 0; ++frame) {
-            if (std::max(std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])) > 0.1f * loudest) onset = frame;
-        }
+        const long onset = FirstFrameAbove(expected, 0.1f * loudest);
         EXPECT_LE(std::labs(onset - expected), static_cast<long>(0.005 * kRate)) << "beat " << beat;
     }
 }

@@ -6,15 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "quellsystem/quellsystem.h"
-#include "support/loose_assets.h"
-#include "support/scoped_work_dir.h"
-#include "system/audio/manual_output.h"
+#include "support/production_music_fixture.h"
 #include "util/music/modulators/lfo.h"
 #include "util/music/music.h"
 
@@ -29,39 +26,17 @@ constexpr uint32_t kBass = 1;
 constexpr uint32_t kPads = 2;
 constexpr uint8_t kKick = 36;
 
-// A working folder with the shipped description and template beside the generated stream and
-// note data, and the music of production 5 loaded from it.
-class OmbrelleMusicTest : public ::testing::Test {
+// The shipped description and its sweep template beside the generated stream and note data, and
+// the music of production 5 loaded from them.
+class OmbrelleMusicTest : public ProductionMusicTest {
 protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        CreateRunSettings(kOmbrelle, 0);
-        audio::UseManualOutput(true);
-        const fs::path music = _folder.Path() / "data/music";
-        fs::create_directories(music);
-        for (const char* name : {"ombrelle.xml", "ombrelle_sweep.xml"}) {
-            fs::copy_file(fs::path(ZORVANE_SOURCE_DIR) / "data/music" / name, music / name);
-        }
-        for (const char* name : {"ombrelle.mp3", "ombrelle.mid"}) {
-            fs::copy_file(fs::path(ZORVANE_GENERATED_ROOT) / "data/music" / name, music / name);
-        }
-        _music = std::make_unique<Music>();
-        _music->AwaitSong();
-    }
-    void TearDown() override {
-        _music.reset();
-        audio::UseManualOutput(false);
-    }
+    OmbrelleMusicTest()
+        : ProductionMusicTest(kOmbrelle, {"ombrelle.xml", "ombrelle_sweep.xml"}, {"ombrelle.mp3", "ombrelle.mid"}) {}
 
     // The presses of a key, in beats.
     std::vector<double> Presses(uint32_t track, uint8_t key) const {
         const std::vector<uint8_t> keys = _music->GetTrackKeys(track);
-        const size_t record = static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
-        std::vector<double> presses;
-        for (double beat : _music->_note_data->_tracks.at(track)._keys.at(record)._beats) {
-            if (!std::signbit(beat)) presses.push_back(beat);
-        }
-        return presses;
+        return RecordPresses(track, static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin()));
     }
 
     static size_t FrameAt(double beat) { return static_cast<size_t>(std::lround(beat * 60.0 / kTempo * kRate)); }
@@ -74,10 +49,6 @@ protected:
         for (size_t i = 2 * first; i < 2 * last; ++i) sum += static_cast<double>(song[i]) * song[i];
         return 10.0 * std::log10(sum / (2.0 * static_cast<double>(last - first)) + 1e-20);
     }
-
-    ScopedLooseAssets _loose;
-    ScopedWorkDir _folder;
-    std::unique_ptr<Music> _music;
 };
 
 TEST_F(OmbrelleMusicTest, NoteDataTempoDrivesTheClockAtSixteenthNotes) {
@@ -95,12 +66,7 @@ TEST_F(OmbrelleMusicTest, NoteDataTempoDrivesTheClockAtSixteenthNotes) {
     // The song is its arrangement's length, and every note lies within it.
     const double length_beats = _music->GetLengthSeconds() / 60.0 * _music->_bpm;
     EXPECT_NEAR(length_beats, kSongBeats, 0.5);
-    double last_event = 0.0;
-    for (const NoteTrack& track : _music->_note_data->_tracks) {
-        for (const KeyNotes& key : track._keys) {
-            for (double beat : key._beats) last_event = std::max(last_event, std::fabs(beat));
-        }
-    }
+    const double last_event = LastEventBeat();
     EXPECT_GT(last_event, kSongBeats - 16.0);
     EXPECT_LE(last_event, length_beats);
 }
@@ -173,21 +139,13 @@ TEST_F(OmbrelleMusicTest, SectionsKeepTheirLevelsUnderTheCeiling) {
 
 TEST_F(OmbrelleMusicTest, KicksSoundWhereTheirNotesStart) {
     // Both main parts come out of silence: the audio's onset there must be the kick of the note data.
-    const std::vector<float>& song = _music->_song_float;
     const std::vector<double> kicks = Presses(kDrums, kKick);
     for (double beat : {512.0, 1280.0}) {
         ASSERT_TRUE(std::find(kicks.begin(), kicks.end(), beat) != kicks.end()) << beat;
         const auto expected = static_cast<long>(FrameAt(beat));
-        const long window = static_cast<long>(0.05 * kRate);
-        float loudest = 0.0f;
-        for (long frame = expected; frame < expected + window; ++frame) {
-            loudest = std::max({loudest, std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])});
-        }
+        const float loudest = LoudestAfter(expected);
         ASSERT_GT(loudest, 0.3f) << "beat " << beat;
-        long onset = -1;
-        for (long frame = expected - window; frame < expected + window && onset < 0; ++frame) {
-            if (std::max(std::fabs(song[2 * frame]), std::fabs(song[2 * frame + 1])) > 0.1f * loudest) onset = frame;
-        }
+        const long onset = FirstFrameAbove(expected, 0.1f * loudest);
         EXPECT_LE(std::labs(onset - expected), static_cast<long>(0.005 * kRate)) << "beat " << beat;
     }
 }

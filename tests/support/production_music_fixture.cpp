@@ -1,0 +1,79 @@
+#include "support/production_music_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "quellsystem/quellsystem.h"
+#include "system/audio/manual_output.h"
+
+ProductionMusicTest::ProductionMusicTest(int32_t production, std::vector<std::string> shipped,
+                                         std::vector<std::string> generated)
+    : _production(production), _shipped(std::move(shipped)), _generated(std::move(generated)) {}
+
+void ProductionMusicTest::SetUp() {
+    namespace fs = std::filesystem;
+    CreateRunSettings(_production, 0);
+    audio::UseManualOutput(true);
+    const fs::path music = _folder.Path() / "data/music";
+    fs::create_directories(music);
+    for (const std::string& name : _shipped) {
+        fs::copy_file(fs::path(ZORVANE_SOURCE_DIR) / "data/music" / name, music / name);
+    }
+    for (const std::string& name : _generated) {
+        fs::copy_file(fs::path(ZORVANE_GENERATED_ROOT) / "data/music" / name, music / name);
+    }
+    _music = std::make_unique<Music>();
+    _music->AwaitSong();
+}
+
+void ProductionMusicTest::TearDown() {
+    _music.reset();
+    audio::UseManualOutput(false);
+}
+
+std::vector<double> ProductionMusicTest::RecordPresses(uint32_t track, size_t key_record) const {
+    std::vector<double> presses;
+    for (double beat : _music->_note_data->_tracks.at(track)._keys.at(key_record)._beats) {
+        if (!std::signbit(beat)) presses.push_back(beat);
+    }
+    return presses;
+}
+
+double ProductionMusicTest::LastEventBeat() const {
+    double last_event = 0.0;
+    for (const NoteTrack& track : _music->_note_data->_tracks) {
+        for (const KeyNotes& key : track._keys) {
+            for (double beat : key._beats) last_event = std::max(last_event, std::fabs(beat));
+        }
+    }
+    return last_event;
+}
+
+namespace {
+
+float FrameLevel(const std::vector<float>& song, long frame) {
+    return std::max(std::fabs(song.at(2 * frame)), std::fabs(song.at(2 * frame + 1)));
+}
+
+}  // namespace
+
+long ProductionMusicTest::OnsetWindow() const {
+    return static_cast<long>(0.05 * _music->_wave_format.nSamplesPerSec);
+}
+
+float ProductionMusicTest::LoudestAfter(long frame) const {
+    float loudest = 0.0f;
+    for (long at = frame; at < frame + OnsetWindow(); ++at) {
+        loudest = std::max(loudest, FrameLevel(_music->_song_float, at));
+    }
+    return loudest;
+}
+
+long ProductionMusicTest::FirstFrameAbove(long frame, float level) const {
+    for (long at = std::max(0L, frame - OnsetWindow()); at < frame + OnsetWindow(); ++at) {
+        if (FrameLevel(_music->_song_float, at) > level) return at;
+    }
+    return -1;
+}

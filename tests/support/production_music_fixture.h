@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/loose_assets.h"
+#include "support/scoped_work_dir.h"
+#include "util/music/music.h"
+
+// A production's generated music, read the way the production reads it: a working folder with the
+// shipped description (and its templates) from data/music beside the generated stream and note
+// data, the production's run settings, and its Music loaded from there, playing to the manual
+// output.
+class ProductionMusicTest : public ::testing::Test {
+protected:
+    ProductionMusicTest(int32_t production, std::vector<std::string> shipped, std::vector<std::string> generated);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The presses of a key record, in beats.
+    std::vector<double> RecordPresses(uint32_t track, size_t key_record) const;
+    // The latest beat of any note event of any track.
+    double LastEventBeat() const;
+    // The loudest sample of either channel of the decoded song over the 50 ms from a frame.
+    float LoudestAfter(long frame) const;
+    // The first frame within 50 ms either side of a frame where either channel passes level; -1 for
+    // none. Against the frame where a hit's note starts, it tells how far the audio's onset is off.
+    long FirstFrameAbove(long frame, float level) const;
+
+    ScopedLooseAssets _loose;
+    ScopedWorkDir _folder;
+    std::unique_ptr<Music> _music;
+
+private:
+    long OnsetWindow() const;
+
+    int32_t _production;
+    std::vector<std::string> _shipped;
+    std::vector<std::string> _generated;
+};
