@@ -25,6 +25,7 @@
 #include "support/message_box_recorder.h"
 #include "support/png_artifact.h"
 #include "support/render_target.h"
+#include "support/scene_frame.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "util/fbo/fbo.h"
@@ -133,12 +134,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (background) DrawDarkBackground();
-        reset_gl_state();
-        _scene->Reshape(width, height);
-        _scene->Draw();
-        reset_gl_state();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        target.Bind();
+        DrawSceneFrame(*_scene, target);
         return Picture{width, height, ReadPixels(0, 0, width, height)};
     }
 

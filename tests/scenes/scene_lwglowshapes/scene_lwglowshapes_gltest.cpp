@@ -18,6 +18,7 @@
 #include "support/loose_assets.h"
 #include "support/png_artifact.h"
 #include "support/render_target.h"
+#include "support/scene_frame.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "system/os_linux/crt_random.h"
@@ -68,12 +69,7 @@ protected:
         RenderTarget target(kW, kH);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        reset_gl_state();
-        _scene->Reshape(kW, kH);
-        _scene->Draw();
-        reset_gl_state();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        target.Bind();
+        DrawSceneFrame(*_scene, target);
         return ReadPixels(0, 0, kW, kH);
     }
 

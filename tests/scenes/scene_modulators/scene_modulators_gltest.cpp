@@ -23,6 +23,7 @@
 #include "support/message_box_recorder.h"
 #include "support/png_artifact.h"
 #include "support/render_target.h"
+#include "support/scene_frame.h"
 #include "support/scoped_work_dir.h"
 #include "util/music/music.h"
 #include "util/text/text.h"
@@ -97,12 +98,7 @@ protected:
         RenderTarget target(kW, kH);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        reset_gl_state();
-        _scene->Reshape(kW, kH);
-        _scene->Draw();
-        reset_gl_state();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        target.Bind();
+        DrawSceneFrame(*_scene, target);
         return Picture{ReadPixels(0, 0, kW, kH)};
     }
 
