@@ -244,15 +244,6 @@ def at(beat):
     return int(round(beat * SAMPLES_PER_BEAT))
 
 
-def band(x, low_hz, high_hz, slope=4):
-    """synth.fft_band over zeros up to a power of two: the transform of an odd length with large
-    prime factors is many times slower."""
-    size = 1 << int(np.ceil(np.log2(x.shape[0])))
-    padded = np.zeros((size,) + x.shape[1:])
-    padded[:x.shape[0]] = x
-    return synth.fft_band(padded, low_hz, high_hz, slope)[:x.shape[0]]
-
-
 def build_up_opening(n):
     """0 while the build-up's filter is closed, rising to 1 where it is open, 1 elsewhere."""
     beats = np.arange(n) / SAMPLES_PER_BEAT
@@ -286,7 +277,7 @@ def render_drums(drums, rng, mix):
     a, b = at(BUILD_UP), at(MAIN_1)
     if a < mix.n:
         part = kit[a:b].astype(np.float64)
-        dark = band(part, None, 350.0, slope=2)
+        dark = synth.band(part, None, 350.0, slope=2)
         x = opening[a:b, None]
         kit[a:b] = (dark * (1.0 - x) + part * x).astype(np.float32)
     mix.dry += kit
@@ -372,7 +363,7 @@ def pad_voice(keys, length, gate, brightness):
                 hz = synth.key_to_hz(key) * 2 ** (cents / 1200.0) * vibrato
                 phase = synth.phase_from_hz(hz, start_phase=0.17 * i + 0.31 * j + 0.5 * side)
                 out[:, side] += synth.read_table(table, phase)
-    out = band(out, 110.0, 700.0 + 3200.0 * brightness, slope=2)
+    out = synth.band(out, 110.0, 700.0 + 3200.0 * brightness, slope=2)
     env = synth.adsr(length, gate, 0.8, 1.0, 0.7, 1.2)
     return out * env[:, None] / (2 * len(keys))
 
@@ -441,7 +432,7 @@ def lead_voice(key, gate, bells_only):
     table = synth.saw_table(40)
     saws = sum(synth.read_table(table, synth.phase_from_hz(hz * vibrato * 2 ** (c / 1200.0), start_phase=p))
                for c, p in ((-6.0, 0.0), (6.0, 0.45)))
-    saws = band(saws, 150.0, 2600.0, slope=2)
+    saws = synth.band(saws, 150.0, 2600.0, slope=2)
     env = synth.adsr(length, gate, 0.01, 0.3, 0.55, 0.25)
     return saws * env * 0.45 + bell * 0.35
 
@@ -474,7 +465,7 @@ def render_fx(fx, rng, mix):
         elif key == DOWNLIFTER:
             n = int(3.0 * synth.RATE)
             t = synth.seconds(n)
-            hiss = band(rng.standard_normal((n, 2)), 800.0, 9000.0)
+            hiss = synth.band(rng.standard_normal((n, 2)), 800.0, 9000.0)
             hiss /= np.max(np.abs(hiss))
             fall = np.sin(2 * np.pi * np.cumsum(60.0 + 700.0 * np.exp(-t / 0.5)) / synth.RATE)
             sound = hiss * synth.decay(n, 0.9, 0.005)[:, None] * 0.5 + \
@@ -486,12 +477,12 @@ def render_fx(fx, rng, mix):
             saw = synth.saw_table(24)
             tone = sum(synth.read_table(saw, synth.phase_from_hz(hz * d, start_phase=p))
                        for d, p in ((1.0, 0.0), (1.005, 0.3), (0.995, 0.6)))
-            hiss = band(rng.standard_normal(length), 2000.0, 12000.0)
+            hiss = synth.band(rng.standard_normal(length), 2000.0, 12000.0)
             hiss /= np.max(np.abs(hiss))
             mix.add((tone * 0.035 + hiss * 0.07) * x ** 2.5, at(start), reverb=0.5, echo=0.3)
         else:
             t = synth.seconds(length)
-            air = band(rng.standard_normal((length, 2)), 300.0, 4500.0, slope=1)
+            air = synth.band(rng.standard_normal((length, 2)), 300.0, 4500.0, slope=1)
             air /= np.max(np.abs(air))
             swell = 0.75 + 0.25 * np.sin(2 * np.pi * t / 7.0)
             fade = np.clip(t / 2.5, 0.0, 1.0) * np.clip((length / synth.RATE - t) / 2.5, 0.0, 1.0)

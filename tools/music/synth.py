@@ -48,6 +48,23 @@ def read_table(table, phase):
     return table[index] + frac * (table[(index + 1) % TABLE_SIZE] - table[index])
 
 
+def resonant_saw(hz, cutoff_hz, q, harmonics=48, odd_only=False):
+    """A saw (a square with odd_only) through a resonant 2-pole lowpass, built harmonic by harmonic:
+    each takes the filter's gain at its own frequency, so pitch and cutoff may move every sample
+    without a recursive filter. hz and cutoff_hz are per-sample arrays of one length (or cutoff_hz a
+    number); harmonics past the Nyquist limit or far above the cutoff are left out."""
+    hz = np.asarray(hz, dtype=np.float64)
+    cutoff = np.broadcast_to(np.asarray(cutoff_hz, dtype=np.float64), hz.shape)
+    top = int(min(harmonics, 0.45 * RATE / np.max(hz), 6.0 * np.max(cutoff) / np.min(hz) + 1))
+    cycles = np.cumsum(hz / RATE)
+    out = np.zeros(hz.shape)
+    for k in range(1, top + 1, 2 if odd_only else 1):
+        ratio = k * hz / cutoff
+        gain = 1.0 / np.sqrt((1.0 - ratio ** 2) ** 2 + (ratio / q) ** 2)
+        out += gain / k * np.sin(2.0 * np.pi * np.mod(k * cycles, 1.0))
+    return out * (4.0 / np.pi if odd_only else 2.0 / np.pi)
+
+
 # --- Envelopes ---------------------------------------------------------------------------------
 
 def seconds(n):
@@ -113,6 +130,15 @@ def fft_band(x, low_hz=None, high_hz=None, slope=4, rate=RATE):
     if x.ndim == 2:
         gain = gain[:, None]
     return np.fft.irfft(spectrum * gain, n=x.shape[0], axis=0)
+
+
+def band(x, low_hz, high_hz, slope=4):
+    """fft_band over zeros up to a power of two: the transform of an odd length with large prime
+    factors is many times slower."""
+    size = 1 << int(np.ceil(np.log2(x.shape[0])))
+    padded = np.zeros((size,) + x.shape[1:])
+    padded[:x.shape[0]] = x
+    return fft_band(padded, low_hz, high_hz, slope)[:x.shape[0]]
 
 
 # --- Drums -------------------------------------------------------------------------------------
@@ -183,6 +209,26 @@ def boom(length=1.6, hz=42.0):
     t = seconds(n)
     f = hz * (1.0 + 0.6 * np.exp(-t / 0.08))
     return np.sin(2.0 * np.pi * np.cumsum(f) / RATE) * decay(n, 0.45, attack=0.0006)
+
+
+def swept_noise(rng, n, from_hz, to_hz, shape=1.0, width=0.6):
+    """Stereo noise whose band glides from from_hz to to_hz over n samples (rising for a riser,
+    falling for a downlifter): octave bands of one noise, each loudest while the glide passes it.
+    shape bends the glide (above 1 it lingers low and rushes at the end); width is the passing
+    band's spread in octaves. Peaks at 1."""
+    size = 1 << int(np.ceil(np.log2(n)))
+    spectrum = np.fft.rfft(rng.standard_normal((size, 2)), axis=0)
+    f = np.fft.rfftfreq(size, 1.0 / RATE)
+    octave = np.log2(np.maximum(f, 1.0))
+    low, high = sorted((from_hz, to_hz))
+    centres = np.arange(np.log2(low) - 1.0, np.log2(high) + 1.5, 0.5)
+    glide = np.log2(from_hz) + (np.log2(to_hz) - np.log2(from_hz)) * np.linspace(0.0, 1.0, n) ** shape
+    out = np.zeros((n, 2))
+    for c in centres:
+        gain = np.exp(-0.5 * ((octave - c) / 0.35) ** 2)
+        part = np.fft.irfft(spectrum * gain[:, None], n=size, axis=0)[:n]
+        out += part * np.exp(-0.5 * ((glide - c) / width) ** 2)[:, None]
+    return out / np.max(np.abs(out))
 
 
 # --- Mixing helpers ----------------------------------------------------------------------------
