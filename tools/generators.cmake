@@ -42,7 +42,7 @@ zorvane_generator(NAME arial_font SCRIPT tools/assets/make_arial_font.py
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
-# What both scores play through: the synthesizer, the buses, the chord helpers and the MIDI writer.
+# What every score plays through: the synthesizer, the buses, the chord helpers and the MIDI writer.
 set(ZORVANE_MUSIC_HELPERS tools/music/__init__.py tools/music/synth.py tools/music/mixer.py
     tools/music/arrangement.py tools/music/midi_writer.py)
 list(TRANSFORM ZORVANE_MUSIC_HELPERS PREPEND ${CMAKE_SOURCE_DIR}/)
@@ -63,6 +63,22 @@ zorvane_generator(NAME ombrelle_music
   DEPENDS productions/p5-ombrelle/score.py ${ZORVANE_MUSIC_HELPERS}
   ARGS --score productions/p5-ombrelle/score.py
   TEST_ARGS --score productions/p5-ombrelle/score.py --excerpt 12)
+# The music of "murrel - loopward", a plain stream. Its reproducibility test renders the song's first
+# 8 s (the kick and the dark chord loop).
+zorvane_generator(NAME loopward_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/Zandrik_-_Loopward.mp3
+  DEPENDS productions/p3-loopward/score.py ${ZORVANE_MUSIC_HELPERS}
+  ARGS --score productions/p3-loopward/score.py
+  TEST_ARGS --score productions/p3-loopward/score.py --excerpt 8)
+# The music of "murrel - saline dusk", a plain stream. Its reproducibility test renders the song's
+# first 8 s (waves and pads).
+zorvane_generator(NAME saline_dusk_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/Zandrik-Saline_Dusk.mp3
+  DEPENDS productions/p4-saline-dusk/score.py ${ZORVANE_MUSIC_HELPERS}
+  ARGS --score productions/p4-saline-dusk/score.py
+  TEST_ARGS --score productions/p4-saline-dusk/score.py --excerpt 8)
 # The diffuse light of the image-based lighting: the irradiance of the nebula sky.
 set(ZORVANE_DIFFUSE_FOLDER data/objects3d/environments/doge2/diffuse)
 zorvane_generator(NAME diffuse_environment SCRIPT tools/assets/make_diffuse_environment.py
