@@ -38,17 +38,6 @@ protected:
         const std::vector<uint8_t> keys = _music->GetTrackKeys(track);
         return RecordPresses(track, static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin()));
     }
-
-    static size_t FrameAt(double beat) { return static_cast<size_t>(std::lround(beat * 60.0 / kTempo * kRate)); }
-
-    // Level in dBFS of both channels over a span of beats.
-    double RmsDb(double from, double to) const {
-        const std::vector<float>& song = _music->_song_float;
-        double sum = 0.0;
-        const size_t first = FrameAt(from), last = FrameAt(to);
-        for (size_t i = 2 * first; i < 2 * last; ++i) sum += static_cast<double>(song[i]) * song[i];
-        return 10.0 * std::log10(sum / (2.0 * static_cast<double>(last - first)) + 1e-20);
-    }
 };
 
 TEST_F(OmbrelleMusicTest, NoteDataTempoDrivesTheClockAtSixteenthNotes) {

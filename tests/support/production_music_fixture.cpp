@@ -51,6 +51,18 @@ double ProductionMusicTest::LastEventBeat() const {
     return last_event;
 }
 
+size_t ProductionMusicTest::FrameAt(double beat) const {
+    return static_cast<size_t>(std::lround(beat * 60.0 / _music->_bpm * _music->_wave_format.nSamplesPerSec));
+}
+
+double ProductionMusicTest::RmsDb(double from_beat, double to_beat) const {
+    const std::vector<float>& song = _music->_song_float;
+    const size_t first = FrameAt(from_beat), last = FrameAt(to_beat);
+    double sum = 0.0;
+    for (size_t i = 2 * first; i < 2 * last; ++i) sum += static_cast<double>(song.at(i)) * song.at(i);
+    return 10.0 * std::log10(sum / (2.0 * static_cast<double>(last - first)) + 1e-20);
+}
+
 namespace {
 
 float FrameLevel(const std::vector<float>& song, long frame) {

@@ -26,6 +26,10 @@ protected:
     std::vector<double> RecordPresses(uint32_t track, size_t key_record) const;
     // The latest beat of any note event of any track.
     double LastEventBeat() const;
+    // The frame of the decoded song where a beat of the music's clock starts.
+    size_t FrameAt(double beat) const;
+    // Level in dBFS of both channels of the decoded song over a span of beats.
+    double RmsDb(double from_beat, double to_beat) const;
     // The loudest sample of either channel of the decoded song over the 50 ms from a frame.
     float LoudestAfter(long frame) const;
     // The first frame within 50 ms either side of a frame where either channel passes level; -1 for
