@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks of the music tools where a fault would not show in the rendered song's own tests: the
-limiter's ceiling, the delay's echoes, the filter's response, the MIDI writer's event order, and
-make_music's plain streams, excerpts and check of what it encoded."""
+limiter's ceiling, the delay's echoes, the filter's response, the resonant saw's harmonics, the
+swept noise's glide, the MIDI writer's event order, and make_music's plain streams, excerpts and
+check of what it encoded."""
 import os
 import subprocess
 import sys
@@ -75,6 +76,47 @@ class FilterTest(unittest.TestCase):
         self.assertAlmostEqual(level[0], 1.0, delta=0.02)
         self.assertLess(level[1], 0.03)
         self.assertAlmostEqual(level[2], 8.0, delta=0.2)
+
+
+class ResonantSawTest(unittest.TestCase):
+    def harmonic_levels(self, out, hz, count):
+        spectrum = np.abs(np.fft.rfft(out)) * 2 / out.shape[0]
+        return np.array([spectrum[int(round(k * hz * out.shape[0] / synth.RATE))] for k in range(1, count + 1)])
+
+    def test_harmonics_follow_the_filter_and_stop_below_nyquist(self):
+        n, hz = synth.RATE, 1000.0
+        cases = (("open, saw", 20000.0, 0.707, False, lambda k: 1.0 / k),
+                 ("resonant at the 4th", 4000.0, 6.0, False,
+                  lambda k: 1.0 / k / np.sqrt((1 - (k / 4) ** 2) ** 2 + (k / 4 / 6.0) ** 2)),
+                 ("open, square", 20000.0, 0.707, True, lambda k: (2.0 / k if k % 2 else 0.0)))
+        for name, cutoff, q, odd, expected in cases:
+            with self.subTest(name):
+                out = synth.resonant_saw(np.full(n, hz), cutoff, q, harmonics=64, odd_only=odd)
+                levels = self.harmonic_levels(out, hz, 19) * np.pi / 2
+                want = np.array([expected(k) for k in range(1, 20)])
+                np.testing.assert_allclose(levels, want, atol=0.02 * want.max())
+                # Nothing folds back from above the Nyquist limit between the harmonics.
+                spectrum = np.abs(np.fft.rfft(out)) * 2 / n
+                between = np.delete(spectrum[:20500], np.arange(0, 20500, 1000))
+                self.assertLess(between.max(), 1e-6)
+
+
+class SweptNoiseTest(unittest.TestCase):
+    def centroid(self, part):
+        spectrum = np.abs(np.fft.rfft(part[:, 0])) ** 2
+        f = np.fft.rfftfreq(part.shape[0], 1.0 / synth.RATE)
+        return float((spectrum * f).sum() / spectrum.sum())
+
+    def test_the_band_glides_the_way_it_is_asked_and_peaks_at_one(self):
+        n = synth.RATE
+        for name, start, end in (("riser", 300.0, 8000.0), ("downlifter", 8000.0, 300.0)):
+            with self.subTest(name):
+                out = synth.swept_noise(np.random.default_rng(5), n, start, end)
+                self.assertEqual(out.shape, (n, 2))
+                self.assertAlmostEqual(float(np.max(np.abs(out))), 1.0)
+                first, last = self.centroid(out[:n // 8]), self.centroid(out[-n // 8:])
+                self.assertLess(abs(np.log2(first / start)), 1.0)
+                self.assertLess(abs(np.log2(last / end)), 1.0)
 
 
 class MidiWriterTest(unittest.TestCase):
