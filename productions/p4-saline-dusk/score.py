@@ -221,7 +221,7 @@ def pad_brightness(beat):
 
 def render_pads(pads, mix):
     for start, _, sound in arrangement.chord_sounds(pads, at, pad_brightness, pad_voice, 2.5):
-        mix.add(sound * 0.7, at(start), reverb=0.5, ducked=True)
+        mix.add(sound * (0.5 if BREAK <= start < MAIN_2 else 0.7), at(start), reverb=0.5, ducked=True)
 
 
 def pluck_level(beat):

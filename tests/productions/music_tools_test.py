@@ -17,6 +17,7 @@ sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.getcwd())
 
 from tools.common import check_reproducible  # noqa: E402
 from tools.music import make_music, midi_writer, synth  # noqa: E402
+from tools.music.mixer import Mix  # noqa: E402
 
 MAKE_MUSIC = os.path.join(os.path.dirname(make_music.__file__), "make_music.py")
 PLAIN_SCORE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "music", "plain_score.py")
@@ -117,6 +118,19 @@ class SweptNoiseTest(unittest.TestCase):
                 first, last = self.centroid(out[:n // 8]), self.centroid(out[-n // 8:])
                 self.assertLess(abs(np.log2(first / start)), 1.0)
                 self.assertLess(abs(np.log2(last / end)), 1.0)
+
+
+class FadeOutTest(unittest.TestCase):
+    def test_the_dry_bus_falls_to_silence_and_stays_there(self):
+        for name, n, start, end, want in (("inside", 10, 4, 8, [1, 1, 1, 1, 1, 0.75, 0.5, 0.25, 0, 0]),
+                                          ("cut by an excerpt", 6, 4, 8, [1, 1, 1, 1, 1, 0.75]),
+                                          ("after an excerpt", 3, 4, 8, [1, 1, 1])):
+            with self.subTest(name):
+                mix = Mix(n)
+                mix.dry[:] = 1.0
+                mix.fade_out(start, end)
+                np.testing.assert_allclose(mix.dry[:, 0], want)
+                np.testing.assert_allclose(mix.dry[:, 1], want)
 
 
 class MidiWriterTest(unittest.TestCase):

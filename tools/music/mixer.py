@@ -63,3 +63,10 @@ class Mix:
             gain[start:end] = 0.0
             gain[start - fade:start] = np.linspace(1.0, 0.0, fade)
         self.dry *= gain[:self.n][:, None]
+
+    def fade_out(self, start, end):
+        """Fades the dry bus from full at sample start to nothing at end, and keeps it silent after."""
+        if start >= self.n:
+            return
+        gain = np.clip((end - np.arange(start, self.n)) / (end - start), 0.0, 1.0).astype(np.float32)
+        self.dry[start:] *= gain[:, None]
