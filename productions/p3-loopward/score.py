@@ -26,7 +26,7 @@ Arrangement (show beats):
               wide open, the five-step arpeggio; crash at 256, a snare fill 284-288
     288-320   outro: crash at 288, bass and claps out at 304, pads 304-312, the kick to 312 (last at
               311), the loop closes; a last F minor 9 stab and pad at 312 ring out, faded
-              away over 316-320
+              away over 314-319
 """
 import numpy as np
 
@@ -357,5 +357,5 @@ def render(tracks, seconds=None):
     mix.return_sends(rng, at(LOOP_STEP), 0.42, echo_dry=0.45, echo_room=0.2, room_gain=0.35, length=3.0,
                      decay_s=2.4)
     mix.silence([(at(start), at(end)) for start, end in SILENCES], at(LENGTH_BEATS))
-    mix.fade_out(at(316), at(LENGTH_BEATS))
+    mix.fade_out(at(314), at(319))
     return mix.dry

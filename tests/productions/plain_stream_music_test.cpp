@@ -47,7 +47,7 @@ void PrintTo(const PlainStreamSong& song, std::ostream* out) { *out << song.name
 
 const PlainStreamSong kSongs[] = {
     {"loopward", 3, "Zandrik_-_Loopward.mp3", 320.0, {0, 32}, {128, 188}, {192, 208}, {224, 284},
-     {{127, 128}, {223, 224}}, {0.0, 128.0, 224.0}, {318, 320}},
+     {{127, 128}, {223, 224}}, {0.0, 128.0, 224.0}, {319, 320}},
     {"saline_dusk", 4, "Zandrik-Saline_Dusk.mp3", 384.0, {0, 64}, {128, 192}, {192, 240}, {256, 320},
      {{127, 128}, {255, 256}}, {128.0, 256.0}, {382, 384}},
 };
