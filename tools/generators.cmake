@@ -38,6 +38,10 @@ zorvane_generator(NAME spaceage_font SCRIPT tools/assets/make_spaceage_font.py
   OUTPUTS data/common/fonts/spaceage.ttf data/common/fonts/spaceage-LICENSE.txt)
 zorvane_generator(NAME arial_font SCRIPT tools/assets/make_arial_font.py
   OUTPUTS data/common/fonts/arial.ttf data/common/fonts/arial-LICENSE.txt)
+zorvane_generator(NAME geosans_font SCRIPT tools/assets/make_geosans_font.py
+  OUTPUTS data/common/fonts/GeosansLight.ttf data/common/fonts/GeosansLight-LICENSE.txt)
+zorvane_generator(NAME segui_font SCRIPT tools/assets/make_segui_font.py
+  OUTPUTS data/common/fonts/SegUIVar.ttf data/common/fonts/SegUIVar-LICENSE.txt)
 
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg

@@ -12,6 +12,7 @@
 #include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scene_modulators/scene_modulators.h"
 #include "scenes/scene_oscilloscope/scene_oscilloscope.h"
+#include "scenes/scene_text/scene_text.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/clock.h"
 #include "util/log/log.h"
@@ -24,11 +25,14 @@ const std::map<std::string, SceneFactory>& scene_factories() {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},
+        {"Ko22text", &make_scene<Ko22text>},
         {"LwBoxes", &make_scene<LwBoxes>},
         {"LwGlowShapes", &make_scene<LwGlowShapes>},
         {"Modulators", &make_scene<Modulators>},
         {"Murrel22", &make_scene<Murrel22>},
         {"Oscilloscope", &make_scene<Oscilloscope>},
+        {"TD20Text", &make_scene<TD20Text>},
+        {"VizizaText", &make_scene<VizizaText>},
     };
     return factories;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Checks the generated models, lookup table, title and label fonts and title texture against what their readers
-accept and what the scenes look up, and saves a preview picture of the saucer.
+"""Checks the generated models, lookup table, title, label and text scene fonts and title texture against what their
+readers accept and what the scenes look up, and saves a preview picture of the saucer.
 
 Usage: generated_assets_test.py GENERATED_ROOT ARTIFACT_DIR
 """
@@ -249,6 +249,25 @@ class TitleAssets(unittest.TestCase):
             self.assertEqual(font.getlength(character), advance, repr(character))
         with open(os.path.join(ROOT, "data/common/fonts/arial-LICENSE.txt"), encoding="utf-8") as stream:
             self.assertIn("SIL OPEN FONT LICENSE Version 1.1", stream.read())
+
+    def test_text_scene_fonts_are_a_thin_and_a_regular_sans_with_their_full_licences(self):
+        cases = [
+            # name, face, stem width range in em, text the full licence holds
+            ("GeosansLight", ("Quicksand Light", "Regular"), (0.02, 0.05), "THE FONT SOFTWARE IS PROVIDED \"AS IS\""),
+            ("SegUIVar", ("Open Sans", "Regular"), (0.07, 0.10), "TERMS AND CONDITIONS FOR USE, REPRODUCTION"),
+        ]
+        for name, face, (thinnest, thickest), licence_text in cases:
+            with self.subTest(name):
+                font = ImageFont.truetype(os.path.join(ROOT, f"data/common/fonts/{name}.ttf"), 400)
+                self.assertEqual(font.getname(), face)
+                left, top, right, bottom = font.getbbox("l")
+                picture = Image.new("L", (right + 20, bottom + 20))
+                ImageDraw.Draw(picture).text((10, 10), "l", font=font, fill=255)
+                stem = (numpy.asarray(picture)[10 + (top + bottom) // 2] > 127).sum() / 400
+                self.assertGreaterEqual(stem, thinnest)
+                self.assertLessEqual(stem, thickest)
+                with open(os.path.join(ROOT, f"data/common/fonts/{name}-LICENSE.txt"), encoding="utf-8") as stream:
+                    self.assertIn(licence_text, stream.read())
 
     def test_material_texture_is_a_tileable_8_bit_jpeg(self):
         path = os.path.join(ROOT, "data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg")

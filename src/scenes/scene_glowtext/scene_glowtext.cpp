@@ -20,7 +20,6 @@ constexpr unsigned int kLoadFaceSize = 512;
 constexpr int32_t kBufferFont = 0;
 constexpr int32_t kOutlineFont = 1;
 constexpr int32_t kFboSide = 512;
-constexpr unsigned int kDpi = 72;
 
 // Registered in this order.
 constexpr std::array<TrackDefault, 20> kTracks{{
@@ -45,14 +44,6 @@ constexpr std::array<TrackDefault, 20> kTracks{{
     {"textGlowScale", 1.0f},
     {"textGlowIntensity", 1.0f},
 }};
-
-// A size below 1 has no letters to draw: false, and the face keeps its size (a negative size would
-// reach the font as a huge unsigned one).
-bool SetFaceSize(Text& text, int32_t size) {
-    if (size < 1) return false;
-    text.GetFont().FaceSize(static_cast<unsigned int>(size), kDpi);
-    return true;
-}
 
 }  // namespace
 
@@ -152,7 +143,7 @@ void GlowText::UpdateText(int32_t line) {
             font = _fonts[font1].get();
             font->SetGLState();
             glColor4f(fade1 * rgb1.r, fade1 * rgb1.g, fade1 * rgb1.b, fade1);
-            if (!SetFaceSize(*font, size)) return;
+            if (!font->SetFaceSize(size)) return;
             font->Print(_music->GetSyncValue("textX"), _music->GetSyncValue("textY"),
                         _music->GetSyncValue("textScaleX"), "%s", texts.line1);
             break;
@@ -160,7 +151,7 @@ void GlowText::UpdateText(int32_t line) {
             font = _fonts[font2].get();
             font->SetGLState();
             glColor4f(fade2 * rgb2.r, fade2 * rgb2.g, fade2 * rgb2.b, fade2);
-            if (!SetFaceSize(*font, size)) return;
+            if (!font->SetFaceSize(size)) return;
             font->Print(_music->GetSyncValue("textX2"), _music->GetSyncValue("textY2"),
                         _music->GetSyncValue("textScaleX"), "%s", texts.line2);
             break;

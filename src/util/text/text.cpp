@@ -106,6 +106,12 @@ void Text::Reshape(int width, int height) {
     _height = height;
 }
 
+bool Text::SetFaceSize(int32_t size) {
+    if (size < 1) return false;
+    _font->FaceSize(static_cast<unsigned int>(size), kDpi);
+    return true;
+}
+
 void Text::SetGLState() {
     if (_width <= 0 || _height <= 0) {
         ExitMsg(__FILE__, __LINE__, "Can't set gl state before calling Text::Reshape() at least once!");

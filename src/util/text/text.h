@@ -37,6 +37,9 @@ public:
     int32_t GetType() const { return _type; }
     // Owners may change the face size (at 72 dpi).
     FTFont& GetFont() { return *_font; }
+    // The face size at 72 dpi. A size below 1 has no letters to draw: false, and the face keeps
+    // its size (FTGL takes it unsigned, which would make a negative size huge).
+    bool SetFaceSize(int32_t size);
     int GetWidth() const { return _width; }
     int GetHeight() const { return _height; }
 

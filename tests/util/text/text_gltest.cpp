@@ -164,6 +164,24 @@ TEST_F(TextGlTest, XScaleStretchesOnlyTheWidth) {
     EXPECT_NEAR(wide.left - 128, 2 * (normal.left - 128), 2);
 }
 
+// Sizes below 1 leave the face as it was; a negative one must not reach FTGL as a huge unsigned.
+TEST_F(TextGlTest, SetFaceSizeTakesSizesFromOneAndRefusesTheRest) {
+    Text text(kFont, kFaceSize, 0);
+    const struct {
+        int32_t size;
+        bool taken;
+        unsigned int face_size;
+    } cases[] = {{32, true, 32}, {1, true, 1}, {0, false, 1}, {-1, false, 1}, {-2147483647 - 1, false, 1}, {80, true, 80}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(text.SetFaceSize(c.size), c.taken) << c.size;
+        EXPECT_EQ(text.GetFont().FaceSize(), c.face_size) << c.size;
+    }
+    const Ink ink = Draw(text, 1280, 256, [&text] { text.Print(0.1f, 0.25f, 1.0f, "H"); }).FindInk();
+    const FTBBox box = text.GetFont().BBox("H");
+    EXPECT_NEAR(ink.Height(), box.Upper().Yf() - box.Lower().Yf(), 2);
+    EXPECT_GT(ink.Height(), 40);
+}
+
 TEST_F(TextGlTest, FormatsWithItsArgumentsAndCutsAt255Characters) {
     Text text(kFont, 12, 0);
     const auto draw = [&text](const std::function<void()>& print) { return Draw(text, 1280, 32, print); };
