@@ -8,6 +8,7 @@
 #include "scenes/scene_box_grid/scene_box_grid.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
+#include "scenes/scene_lwballs/scene_lwballs.h"
 #include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scene_modulators/scene_modulators.h"
 #include "scenes/scene_oscilloscope/scene_oscilloscope.h"
@@ -22,6 +23,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
+        {"LwBalls", &make_scene<LwBalls>},
         {"LwBoxes", &make_scene<LwBoxes>},
         {"LwGlowShapes", &make_scene<LwGlowShapes>},
         {"Modulators", &make_scene<Modulators>},
