@@ -9,6 +9,7 @@
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scene_hypnotunnel/scene_hypnotunnel.h"
+#include "scenes/scene_lwballs/scene_lwballs.h"
 #include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scene_modulators/scene_modulators.h"
 #include "scenes/scene_oscilloscope/scene_oscilloscope.h"
@@ -26,6 +27,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
         {"GlowText", &make_scene<GlowText>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},
         {"Ko22text", &make_scene<Ko22text>},
+        {"LwBalls", &make_scene<LwBalls>},
         {"LwBoxes", &make_scene<LwBoxes>},
         {"LwGlowShapes", &make_scene<LwGlowShapes>},
         {"Modulators", &make_scene<Modulators>},

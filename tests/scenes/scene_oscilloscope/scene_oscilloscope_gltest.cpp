@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,8 +13,11 @@
 #include "effects/oscilloscope/oscilloscope.h"
 #include "scenes/scene_box_grid/box_grid_layout.h"
 #include "scenes/scene_box_grid/scene_box_grid.h"
+#include "scenes/scene_lwballs/ball_grid.h"
+#include "scenes/scene_lwballs/scene_lwballs.h"
 #include "scenes/scenes_gl_fixture.h"
 #include "support/audio_files.h"
+#include "support/linked_assets.h"
 #include "support/png_artifact.h"
 #include "system/audio/manual_output.h"
 #include "util/music/music.h"
@@ -141,17 +145,35 @@ TEST_F(OscilloscopeSceneGlTest, OverAnotherSceneTheWaveformOnlyBrightensIt) {
     EXPECT_TRUE(PixelNear(background.At(5, 5), kBackground, 1));
 }
 
-// The box grids draw with depth writes off; the waveform's depth-tested lines must still land in
-// the frames after them.
-TEST_F(OscilloscopeSceneGlTest, AfterABoxGridTheWaveformStillShows) {
-    const std::vector<std::pair<std::string, std::function<std::unique_ptr<Scene>()>>> grids = {
-        {"pfx1", [] { return std::make_unique<Murrel22>(); }},
-        {"lwbx", [] { return std::make_unique<LwBoxes>(); }},
+// The box grids and the balls draw with depth writes off; the waveform's depth-tested lines must
+// still land in the frames after them. The balls' grid is empty: with no ball drawn, nothing of the
+// 3D renderer's own state handling turns depth writes back on for the scene.
+TEST_F(OscilloscopeSceneGlTest, AfterASceneWithoutDepthWritesTheWaveformStillShows) {
+    const auto box_grid_names = [](const std::string& prefix) {
+        std::vector<std::string> names;
+        for (const BoxGridTrack& track : box_grid_tracks()) names.push_back(prefix + track.suffix);
+        return names;
     };
-    for (const auto& [prefix, make] : grids) {
-        SCOPED_TRACE(prefix);
-        for (const BoxGridTrack& track : box_grid_tracks()) _track_names.push_back(prefix + track.suffix);
-        Build({{"ActiveScene1st", 0.0f}}, true, make());
+    std::vector<std::string> ball_names;
+    for (const TrackDefault& track : lwballs::ball_grid_tracks()) ball_names.emplace_back(track.name);
+    // The balls' 3D container reads its shaders and tables.
+    LinkAssetFolders(_dir.Path(), {"data/objects3d", "data/effects/skybox", "data/util"});
+    const struct {
+        const char* label;
+        std::vector<std::string> tracks;
+        std::map<std::string, float> values;
+        std::function<std::unique_ptr<Scene>()> make;
+    } scenes[] = {
+        {"Murrel22", box_grid_names("pfx1"), {}, [] { return std::make_unique<Murrel22>(); }},
+        {"LwBoxes", box_grid_names("lwbx"), {}, [] { return std::make_unique<LwBoxes>(); }},
+        {"LwBalls", ball_names, {{"lwblNumX", 0.0f}}, [] { return std::make_unique<LwBalls>(); }},
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.label);
+        _track_names.insert(_track_names.end(), scene.tracks.begin(), scene.tracks.end());
+        std::map<std::string, float> values = scene.values;
+        values["ActiveScene1st"] = 0.0f;
+        Build(values, true, scene.make());
         Frame();
         SetTrack("ActiveScene1st", 1.0f);
         const Lit lit = LitPixels(Frame());
