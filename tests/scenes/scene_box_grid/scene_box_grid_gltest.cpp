@@ -21,6 +21,7 @@
 #include "support/loose_assets.h"
 #include "support/png_artifact.h"
 #include "support/render_target.h"
+#include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "util/fbo/fbo.h"
@@ -84,17 +85,11 @@ protected:
                                         [&](const SceneListEntry& e) { return e.name == name; });
         ASSERT_NE(entry, list->scenes.end());
         ASSERT_NE(entry->factory, nullptr) << name;
-        _music = std::make_unique<Music>();
-        for (const CommonSyncTrack& track : common_sync_tracks()) {
-            _music->AddSyncTrack(track.name, track.default_value, false);
-        }
+        _music = MakeMusicWithCommonTracks();
         std::unique_ptr<Scene> scene = entry->factory();
         _scene.reset(dynamic_cast<BoxGridScene*>(scene.release()));
         ASSERT_NE(_scene, nullptr) << name;
-        _scene->_music = _music.get();
-        reset_gl_state();
-        _scene->Init();
-        _scene->Reshape(kW, kH);
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
     }
 
     // Sets a track by its name without the scene's prefix.

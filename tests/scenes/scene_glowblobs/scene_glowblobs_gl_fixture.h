@@ -12,27 +12,23 @@
 #include <glm/vec4.hpp>
 
 #include "quellsystem/quellsystem.h"
-#include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
+#include "scenes/scene_track_defaults.h"
 #include "support/gl_fixture.h"
 #include "support/loose_assets.h"
 #include "support/render_target.h"
+#include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "util/camera/camera.h"
 #include "util/fbo/fbo.h"
 #include "util/music/music.h"
 #include "util/music/note_data.h"
-#include "util/music/sync/track_file.h"
 
 // Every track the scene registers, in its order, with its default.
-struct GlowBlobsTrack {
-    const char* name;
-    float value;
-};
-inline const std::vector<GlowBlobsTrack>& glowblobs_tracks() {
-    static const std::vector<GlowBlobsTrack> tracks = {
+inline const std::vector<TrackDefault>& glowblobs_tracks() {
+    static const std::vector<TrackDefault> tracks = {
         {"gblbX", 0},          {"gblbY", 0},           {"gblbZ", 0},           {"gblbScale", 1},
         {"gblbUnlit", 0},      {"gblbMetallic", 0},    {"gblbRoughness", 0},   {"gblbBlendMode", 0},
         {"gblbFloorAlpha", 0.5f}, {"gblbProjSpeed", 35}, {"gblbProjCutoff", 32}, {"gblbProjOffset", 4.5f},
@@ -90,10 +86,7 @@ protected:
         GlTest::SetUp();
         CreateRunSettings(0, 0);
         LinkData(_dir);
-        for (const GlowBlobsTrack& track : glowblobs_tracks()) {
-            const std::vector<char> bytes = EncodeTrackFile({});
-            _dir.Write(TrackFilePath("data/sync_tracker/", track.name), std::string(bytes.begin(), bytes.end()));
-        }
+        WriteKeylessTrackFiles(_dir, glowblobs_tracks());
     }
 
     void TearDown() override {
@@ -107,11 +100,8 @@ protected:
     // Note track 0 with one record per key given; each key is held over the beat ranges listed.
     using Holds = std::vector<std::vector<std::pair<double, double>>>;
     void Build(const Holds& holds = {{}, {}, {}}) {
-        _music = std::make_unique<Music>();
+        _music = MakeMusicWithCommonTracks();
         _music->_bpm = kBpm;
-        for (const CommonSyncTrack& track : common_sync_tracks()) {
-            _music->AddSyncTrack(track.name, track.default_value, false);
-        }
         auto notes = std::make_unique<NoteData>();
         NoteTrack& track = notes->_tracks.emplace_back();
         for (size_t k = 0; k < holds.size(); ++k) {
@@ -123,10 +113,7 @@ protected:
         }
         _music->_note_data = std::move(notes);
         _scene = std::make_unique<GlowBlobs>();
-        _scene->_music = _music.get();
-        reset_gl_state();
-        _scene->Init();
-        _scene->Reshape(kW, kH);
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
         _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
     }
 

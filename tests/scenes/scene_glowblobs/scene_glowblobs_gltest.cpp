@@ -10,6 +10,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "scene_glowblobs_gl_fixture.h"
+#include "scenes/common_sync_tracks.h"
 #include "scenes/scene_glowblobs/saucer_fleet.h"
 #include "util/texture/texture.h"
 
@@ -70,7 +71,7 @@ TEST_F(GlowBlobsGlTest, InitRegistersTheTracksInOrderAndNamesAllTheContentRenami
     Build();
     const Objects3D& content = _scene->_objects3d;
 
-    const std::vector<GlowBlobsTrack>& tracks = glowblobs_tracks();
+    const std::vector<TrackDefault>& tracks = glowblobs_tracks();
     const size_t common = common_sync_tracks().size();
     ASSERT_EQ(_music->_sync_values.size(), common + tracks.size());
     for (size_t i = 0; i < tracks.size(); ++i) {

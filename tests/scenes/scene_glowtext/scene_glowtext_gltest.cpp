@@ -17,7 +17,6 @@
 #include <glm/vec4.hpp>
 
 #include "quellsystem/quellsystem.h"
-#include "scenes/reset_gl_state.h"
 #include "support/encoded_image.h"
 #include "support/fatal_pattern.h"
 #include "support/gl_fixture.h"
@@ -26,11 +25,11 @@
 #include "support/png_artifact.h"
 #include "support/render_target.h"
 #include "support/scene_frame.h"
+#include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "util/fbo/fbo.h"
 #include "util/music/music.h"
-#include "util/music/sync/track_file.h"
 #include "util/shaderprogram/shaderprogram.h"
 #include "util/text/text.h"
 
@@ -99,10 +98,7 @@ protected:
         const std::string font = ReadFile(generated / GlowText::kFontFile);
         ASSERT_GT(font.size(), 1000u);
         _dir.Write(GlowText::kFontFile, font);
-        for (const char* name : kTrackOrder) {
-            const std::vector<char> bytes = EncodeTrackFile({});
-            _dir.Write(TrackFilePath("data/sync_tracker/", name), std::string(bytes.begin(), bytes.end()));
-        }
+        WriteKeylessTrackFiles(_dir, kTrackOrder);
     }
 
     void TearDown() override { RenderTarget::BindBackBuffer(kWidth, kHeight); }
@@ -120,10 +116,7 @@ protected:
     void Build() {
         _music = std::make_unique<Music>();
         _scene = std::make_unique<GlowText>();
-        _scene->_music = _music.get();
-        reset_gl_state();
-        _scene->Init();
-        _scene->Reshape(kW, kH);
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
     }
 
     void Set(const std::string& name, float value) { HoldSyncValue(*_music, name, value); }

@@ -26,10 +26,10 @@
 #include "support/png_artifact.h"
 #include "support/render_target.h"
 #include "support/scene_frame.h"
+#include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "util/music/music.h"
-#include "util/music/sync/track_file.h"
 #include "util/shaderprogram/shaderprogram.h"
 
 namespace {
@@ -66,19 +66,10 @@ protected:
             ASSERT_FALSE(source.empty()) << name;
             _dir.Write(name, source);
         }
-        for (const TrackDefault& track : hypnotunnel::hypnotunnel_tracks()) {
-            const std::vector<char> bytes = EncodeTrackFile({});
-            _dir.Write(TrackFilePath("data/sync_tracker/", track.name), std::string(bytes.begin(), bytes.end()));
-        }
-        _music = std::make_unique<Music>();
-        for (const CommonSyncTrack& track : common_sync_tracks()) {
-            _music->AddSyncTrack(track.name, track.default_value, false);
-        }
+        WriteKeylessTrackFiles(_dir, hypnotunnel::hypnotunnel_tracks());
+        _music = MakeMusicWithCommonTracks();
         _scene = std::make_unique<HypnoTunnel>();
-        _scene->_music = _music.get();
-        reset_gl_state();
-        _scene->Init();
-        _scene->Reshape(kW, kH);
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
     }
 
     void TearDown() override {

@@ -81,10 +81,7 @@ protected:
         WriteKeylessTrackFiles(_dir, lwballs::ball_grid_tracks());
         _music = MakeMusicWithCommonTracks();
         _scene = std::make_unique<LwBalls>();
-        _scene->_music = _music.get();
-        reset_gl_state();
-        _scene->Init();
-        _scene->Reshape(kW, kH);
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
     }
 
     void TearDown() override {

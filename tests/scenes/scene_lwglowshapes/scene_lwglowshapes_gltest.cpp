@@ -19,12 +19,12 @@
 #include "support/png_artifact.h"
 #include "support/render_target.h"
 #include "support/scene_frame.h"
+#include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "system/os_linux/crt_random.h"
 #include "util/camera/hsl_to_rgb.h"
 #include "util/music/music.h"
-#include "util/music/sync/track_file.h"
 #include "util/shaderprogram/shaderprogram.h"
 
 namespace {
@@ -41,19 +41,10 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         CreateRunSettings(0, 0);
-        for (const TrackDefault& track : glowshapes::glowshapes_tracks()) {
-            const std::vector<char> bytes = EncodeTrackFile({});
-            _dir.Write(TrackFilePath("data/sync_tracker/", track.name), std::string(bytes.begin(), bytes.end()));
-        }
-        _music = std::make_unique<Music>();
-        for (const CommonSyncTrack& track : common_sync_tracks()) {
-            _music->AddSyncTrack(track.name, track.default_value, false);
-        }
+        WriteKeylessTrackFiles(_dir, glowshapes::glowshapes_tracks());
+        _music = MakeMusicWithCommonTracks();
         _scene = std::make_unique<LwGlowShapes>();
-        _scene->_music = _music.get();
-        reset_gl_state();
-        _scene->Init();
-        _scene->Reshape(kW, kH);
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
     }
 
     void TearDown() override {

@@ -25,11 +25,11 @@
 #include "support/png_artifact.h"
 #include "support/render_target.h"
 #include "support/scene_frame.h"
+#include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "util/camera/hsl_to_rgb.h"
 #include "util/music/music.h"
-#include "util/music/sync/track_file.h"
 #include "util/text/text.h"
 
 namespace {
@@ -132,10 +132,7 @@ protected:
             ASSERT_GT(bytes.size(), 10000u) << font;
             _dir.Write(font, bytes);
         }
-        for (const char* name : kTrackNames) {
-            const std::vector<char> bytes = EncodeTrackFile({});
-            _dir.Write(TrackFilePath("data/sync_tracker/", name), std::string(bytes.begin(), bytes.end()));
-        }
+        WriteKeylessTrackFiles(_dir, kTrackNames);
     }
 
     void TearDown() override {
@@ -158,10 +155,7 @@ protected:
         std::unique_ptr<Scene> scene = entry->factory();
         _scene.reset(dynamic_cast<TextScene*>(scene.release()));
         ASSERT_NE(_scene, nullptr) << name;
-        _scene->_music = _music.get();
-        reset_gl_state();
-        _scene->Init();
-        _scene->Reshape(kW, kH);
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
     }
 
     void Set(const std::string& name, float value) { HoldSyncValue(*_music, name, value); }
