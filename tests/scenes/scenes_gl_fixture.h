@@ -16,6 +16,7 @@
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
 #include "scenes/production_scene_lists.h"
+#include "scenes/reset_gl_state.h"
 #include "scenes/scene.h"
 #include "scenes/scenes.h"
 #include "support/gl_fixture.h"
@@ -105,6 +106,15 @@ protected:
             for (const std::string& name : pass->GetParameterNames()) _track_names.push_back("pp" + name);
         }
         for (const CommonSyncTrack& track : common_sync_tracks()) _track_names.emplace_back(track.name);
+    }
+
+    // A frame leaves the manager's last program bound, blending on and the letterbox scissor set;
+    // the next test in this process starts from the back buffer and the fixed-function pipeline.
+    void TearDown() override {
+        glUseProgram(0);
+        reset_gl_state();
+        glDisable(GL_SCISSOR_TEST);
+        RenderTarget::BindBackBuffer(kWidth, kHeight);
     }
 
     // Writes a test pass's shader pair; the pass reads its source as "texel".
