@@ -10,7 +10,9 @@ cd "$ROOT"
 scripts/install-deps.sh
 
 configure_and_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_BENCHMARKS=OFF
+# The sanitized tree takes the generated content of the first one: same sources, same bytes.
+configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_BENCHMARKS=OFF \
+  -DZORVANE_GENERATED_ROOT="$ROOT/build/test/generated-content"
 cmake -S tests/fuzz -B build/fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/fuzz -j "$JOBS"
 

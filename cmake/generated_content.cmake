@@ -1,7 +1,10 @@
 # Generated content: every binary asset (images, cube faces, models, music, note data) is made by a
 # committed generator script, never committed itself. Each generator writes its files below
 # ${ZORVANE_GENERATED_ROOT} at their data-relative paths ("data/..."), byte-identical on every run.
-set(ZORVANE_GENERATED_ROOT ${CMAKE_BINARY_DIR}/generated-content)
+# A second build tree of the same sources (the sanitized one) points here at the first tree's folder
+# and finds every output already made, instead of rendering the songs and pictures again.
+set(ZORVANE_GENERATED_ROOT ${CMAKE_BINARY_DIR}/generated-content CACHE PATH
+  "Where the generators write the generated content")
 set(ZORVANE_PYTHON /usr/bin/python3)
 
 # zorvane_generator(NAME <name> SCRIPT <path from the source root> OUTPUTS <data/...>...
