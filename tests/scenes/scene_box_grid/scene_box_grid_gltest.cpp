@@ -17,6 +17,7 @@
 #include "scenes/common_sync_tracks.h"
 #include "scenes/production_scene_lists.h"
 #include "scenes/reset_gl_state.h"
+#include "support/depth_picture.h"
 #include "support/gl_fixture.h"
 #include "support/loose_assets.h"
 #include "support/png_artifact.h"
@@ -39,20 +40,7 @@ const char* const kSuffixes[] = {"Col1H",   "Col1S",  "Col1L",      "Col1A",    
                                  "Height2", "Depth2", "WidthSpace", "HeightSpace", "WidthCount", "HeightCount"};
 const float kDefaults[] = {0.2f, 0.2f, 0.5f, 0.5f, 0.8f, 0.5f, 0.5f, 0.5f, 1, 1, 10, 5, 5, 50, 5, 5, 2, 2};
 
-struct Picture {
-    std::vector<glm::u8vec4> pixels;
-    std::vector<float> depth;
-
-    const glm::u8vec4& At(const glm::ivec2& p) const { return pixels.at(static_cast<size_t>(p.y * kW + p.x)); }
-    size_t Lit() const {
-        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](const glm::u8vec4& p) {
-            return p.r != 0 || p.g != 0 || p.b != 0;
-        }));
-    }
-};
-
-// The target's alpha adds up alpha times alpha; only the colour is compared.
-glm::ivec3 Rgb(const glm::u8vec4& p) { return {p.r, p.g, p.b}; }
+using Picture = DepthPicture;
 
 // Either class as production 5's list makes it, in a working folder with a key-less track file for
 // each of its tracks, on the silent clock. The common tracks are registered without files.
@@ -107,7 +95,7 @@ protected:
         _scene->Reshape(kW, kH);
         _scene->Draw();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        Picture picture{ReadPixels(0, 0, kW, kH), std::vector<float>(static_cast<size_t>(kW * kH))};
+        Picture picture{kW, ReadPixels(0, 0, kW, kH), std::vector<float>(static_cast<size_t>(kW * kH))};
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, picture.depth.data());
         target.Unbind();

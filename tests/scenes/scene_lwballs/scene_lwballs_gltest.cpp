@@ -20,6 +20,7 @@
 #include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_lwballs/ball_grid.h"
+#include "support/depth_picture.h"
 #include "support/gl_fixture.h"
 #include "support/linked_assets.h"
 #include "support/loose_assets.h"
@@ -37,19 +38,7 @@ namespace {
 constexpr int kW = 384;
 constexpr int kH = 216;
 
-struct Picture {
-    std::vector<glm::u8vec4> pixels;
-    std::vector<float> depth;
-
-    const glm::u8vec4& At(const glm::ivec2& p) const { return pixels.at(static_cast<size_t>(p.y * kW + p.x)); }
-    size_t Lit() const {
-        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](const glm::u8vec4& p) {
-            return p.r != 0 || p.g != 0 || p.b != 0;
-        }));
-    }
-};
-
-glm::ivec3 Rgb(const glm::u8vec4& p) { return {p.r, p.g, p.b}; }
+using Picture = DepthPicture;
 
 void LinkContainerAssets(const ScopedWorkDir& dir) {
     LinkAssetFolders(dir.Path(), {"data/objects3d", "data/effects/skybox", "data/util"});
@@ -109,7 +98,7 @@ protected:
         _scene->Draw();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         glGetBooleanv(GL_DEPTH_WRITEMASK, &_depth_mask);
-        Picture picture{ReadPixels(0, 0, kW, kH), std::vector<float>(static_cast<size_t>(kW * kH))};
+        Picture picture{kW, ReadPixels(0, 0, kW, kH), std::vector<float>(static_cast<size_t>(kW * kH))};
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, picture.depth.data());
         target.Unbind();
