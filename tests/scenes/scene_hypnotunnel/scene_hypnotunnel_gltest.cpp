@@ -80,14 +80,8 @@ protected:
 
     void Set(const std::string& name, float value) { HoldSyncValue(*_music, name, value); }
 
-    // One frame the way the manager draws a scene, over black; the pixels bottom row first.
-    Pixels Render() {
-        RenderTarget target(kW, kH);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawSceneFrame(*_scene, target);
-        return ReadPixels(0, 0, kW, kH);
-    }
+    // One frame the way the manager draws a scene, over black.
+    Pixels Render() { return DrawSceneFrameOnBlack(*_scene, kW, kH); }
 
     static const glm::u8vec4& At(const Pixels& pixels, int x, int y) {
         return pixels.at(static_cast<size_t>(y * kW + x));

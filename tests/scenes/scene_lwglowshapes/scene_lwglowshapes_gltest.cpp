@@ -55,14 +55,8 @@ protected:
 
     void Set(const std::string& name, float value) { HoldSyncValue(*_music, name, value); }
 
-    // One frame the way the manager draws a scene, on black; the pixels bottom row first.
-    Pixels Render() {
-        RenderTarget target(kW, kH);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawSceneFrame(*_scene, target);
-        return ReadPixels(0, 0, kW, kH);
-    }
+    // One frame the way the manager draws a scene, on black.
+    Pixels Render() { return DrawSceneFrameOnBlack(*_scene, kW, kH); }
 
     // The pixel a world point lands on through the scene's camera.
     glm::ivec2 PixelOf(const glm::vec3& point) const {
