@@ -22,18 +22,19 @@ Arrangement (show beats):
     0-32     intro: the kick on every beat from 0 (the pulse starts at once), dark pads, the arpeggio
              closed from 8, off-beat open hats from 16
     32-64    build-up: the bass on the off-beat eighths, the snare-clap on 2 and 4 (beats 1 and 3 of
-             each bar), sixteenth hats from 48, riser 48-63.5, snare roll 56-63.5; silence 63.5-64
-    64-128   first main part: impact and crash at 64 (big hit), the full groove (kick, snare-clap,
+             each bar) to 56, sixteenth hats from 48, riser 48-63.5, snare roll 56-63.5; silence
+             63.5-64
+    64-128   first main part, the drop: impact and crash at 64 (big hit), the full groove (kick, snare-clap,
              off-beat open hats, sixteenth hats), the driving bass, bright pads and arpeggio, the
              lead's phrase twice (64, 96); crash at 96, a snare fill 124-128
-    128-160  break: downlifter and crash at 128, drums and bass out; pads, the arpeggio with long
-             echoes, long sub roots; the lead softly as a bell 144-160, half-time kick from 144 and
-             off-beat hats from 152
+    128-160  break: downlifter and crash at 128, drums and bass out (the cubes' pulse rests); pads
+             and the arpeggio with long echoes; from 144 long sub roots, the lead's first half
+             softly as a bell and a half-time kick, off-beat hats from 152
     160-192  second build: the kick on every beat, off-beat bass, snare-clap, sixteenth hats from
              176, riser 176-191.5, snare roll 184-191.5; silence 191.5-192
-    192-320  second main part: impact and crash at 192 (big hit), the full groove; the lead's phrase
-             at 192 and 224, and at 256 and 288 doubled an octave up (the peak, crash at 256); crashes
-             at 224 and 288, a snare fill 316-320
+    192-320  second main part, the second drop: impact and crash at 192 (big hit), the full
+             groove; the lead's phrase at 192 and 224, and at 256 and 288 doubled an octave up
+             (the peak, crash at 256); crashes at 224 and 288, a snare fill 316-320
     320-368  outro: crash at 320, the lead out, the groove to 336, then kick, open hats and bass to
              352 (last kick at 351) as the arpeggio closes; impact, crash and a last E minor chord
              at 352 that ring out to the end (368)
@@ -119,8 +120,9 @@ def roll(start, end):
 
 def fill(start):
     """A bar of kicks under snares that climb from eighths to sixteenths."""
+    snares = beats(start, start + 2, 0.5) + beats(start + 2, start + 4, 0.25)
     return [(b, KICK, 118) for b in beats(start, start + 4)] + \
-        [(b, SNARE, int(70 + 50 * (b - start) / 4)) for b in beats(start, start + 2, 0.5) + beats(start + 2, start + 4, 0.25)]
+        [(b, SNARE, int(70 + 50 * (b - start) / 4)) for b in snares]
 
 
 def groove(start, end, sixteenths=True):
