@@ -146,7 +146,7 @@ TEST_F(Glimt2019MusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
     for (Span main : kMainParts) {
         EXPECT_NEAR(RmsDb(main.from, main.to), main1, 1.5) << main.from;
         // Kick and bass leave room for the rest, and the hats are there.
-        EXPECT_LT(EnergyShare(main, 120.0, true), 0.6) << main.from;
+        EXPECT_LT(EnergyShare(main, 120.0, true), 0.52) << main.from;
         EXPECT_GT(EnergyShare(main, 5000.0, false), 0.006) << main.from;
     }
     EXPECT_LT(RmsDb(0, 32), main1 - 3.0) << "the intro starts quietly";
