@@ -83,6 +83,14 @@ zorvane_generator(NAME ombrelle_music
   DEPENDS productions/p5-ombrelle/score.py ${ZORVANE_MUSIC_HELPERS}
   ARGS --score productions/p5-ombrelle/score.py
   TEST_ARGS --score productions/p5-ombrelle/score.py --excerpt 12)
+# The music of "GLIMT 2019": stream and note data from one score. Its reproducibility test renders
+# the song's first 10 s (the kick, the dark pads and the arpeggio's entry).
+zorvane_generator(NAME glimt2019_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/glimt2019.mp3 data/music/glimt2019.mid
+  DEPENDS productions/p6-glimt-2019/score.py ${ZORVANE_MUSIC_HELPERS}
+  ARGS --score productions/p6-glimt-2019/score.py
+  TEST_ARGS --score productions/p6-glimt-2019/score.py --excerpt 10)
 # The music of "murrel - loopward", a plain stream. Its reproducibility test renders the song's first
 # 8 s (the kick and the dark chord loop).
 zorvane_generator(NAME loopward_music

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Checks of the music tools where a fault would not show in the rendered song's own tests: the
 limiter's ceiling, the delay's echoes, the filter's response, the resonant saw's harmonics, the
-swept noise's glide, the MIDI writer's event order, and make_music's plain streams, excerpts and
-check of what it encoded."""
+swept noise's glide, the supersaw's spread, the MIDI writer's event order, and make_music's plain
+streams, excerpts and check of what it encoded."""
 import os
 import subprocess
 import sys
@@ -118,6 +118,29 @@ class SweptNoiseTest(unittest.TestCase):
                 first, last = self.centroid(out[:n // 8]), self.centroid(out[-n // 8:])
                 self.assertLess(abs(np.log2(first / start)), 1.0)
                 self.assertLess(abs(np.log2(last / end)), 1.0)
+
+
+class SupersawTest(unittest.TestCase):
+    def level_near(self, channel, hz):
+        spectrum = np.abs(np.fft.rfft(channel)) ** 2
+        f = np.fft.rfftfreq(channel.shape[0], 1.0 / synth.RATE)
+        return float(np.sqrt(spectrum[(f > hz - 6) & (f < hz + 6)].sum() * 2) / channel.shape[0])
+
+    def test_voices_spread_over_the_detune_from_left_to_right(self):
+        sine = synth.harmonic_table([1.0])
+        low, high = 1000.0 * 2 ** (-100 / 2400), 1000.0 * 2 ** (100 / 2400)
+        for name, width in (("wide", 1.0), ("narrow", 0.0)):
+            with self.subTest(name):
+                out = synth.supersaw(sine, np.full(synth.RATE, 1000.0), 100.0, voices=3, width=width)
+                left, right = out[:, 0], out[:, 1]
+                for hz in (low, 1000.0, high):
+                    self.assertGreater(self.level_near(left, hz) + self.level_near(right, hz), 0.2, hz)
+                if width:
+                    self.assertGreater(self.level_near(left, low), 20 * self.level_near(right, low))
+                    self.assertGreater(self.level_near(right, high), 20 * self.level_near(left, high))
+                    self.assertAlmostEqual(self.level_near(left, 1000.0), self.level_near(right, 1000.0), delta=0.01)
+                else:
+                    np.testing.assert_allclose(left, right)
 
 
 class FadeOutTest(unittest.TestCase):

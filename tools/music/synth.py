@@ -196,6 +196,18 @@ def snare(rng, length=0.3, tone_hz=185.0):
     return out / np.max(np.abs(out))
 
 
+def gated_snare(rng, gate=0.16, length=0.3):
+    """The big snare of the eighties: a snare and a clap over a burst of room noise that holds for
+    gate seconds and is then cut off, as a noise gate cuts a plate reverb. Peaks at 1."""
+    n = int(length * RATE)
+    t = seconds(n)
+    room = fft_band(rng.standard_normal(n), 700.0, 7500.0, slope=2)
+    room /= np.max(np.abs(room))
+    room *= np.clip(t / 0.012, 0.0, 1.0) * (0.8 - 0.3 * t / gate) * np.clip((gate + 0.012 - t) / 0.012, 0.0, 1.0)
+    out = 0.7 * snare(rng, length) + 0.5 * clap(rng)[:n] + 0.45 * room
+    return out / np.max(np.abs(out))
+
+
 def crash(rng, length=2.6):
     n = int(length * RATE)
     body = fft_band(rng.standard_normal((n, 2)), 3500.0, 17000.0, slope=2)
@@ -229,6 +241,17 @@ def swept_noise(rng, n, from_hz, to_hz, shape=1.0, width=0.6):
         part = np.fft.irfft(spectrum * gain[:, None], n=size, axis=0)[:n]
         out += part * np.exp(-0.5 * ((glide - c) / width) ** 2)[:, None]
     return out / np.max(np.abs(out))
+
+
+def supersaw(table, hz, spread_cents, voices=7, width=1.0):
+    """A stack of voices of one single-cycle table, detuned evenly across spread_cents and spread
+    across the stereo field by width, each from its own fixed phase. hz is a per-sample array."""
+    out = np.zeros((hz.shape[0], 2))
+    for v in range(voices):
+        x = 2.0 * v / (voices - 1) - 1.0
+        phase = phase_from_hz(hz * 2.0 ** (x * spread_cents / 2400.0), start_phase=(0.618 * v) % 1.0)
+        out += pan(read_table(table, phase), x * width)
+    return out / np.sqrt(voices)
 
 
 # --- Mixing helpers ----------------------------------------------------------------------------
