@@ -13,6 +13,16 @@ zorvane_generator(NAME nebula_cube SCRIPT tools/assets/make_nebula_cube.py
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_negz.png
     data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_posz.png
   TEST_ARGS --side 64)
+zorvane_generator(NAME purple_nebula_cube SCRIPT tools/assets/make_nebula_cube.py
+  OUTPUTS
+    data/effects/skybox/spacescape_purple_nebula_complex/purple_nebula_complex_negx.png
+    data/effects/skybox/spacescape_purple_nebula_complex/purple_nebula_complex_posx.png
+    data/effects/skybox/spacescape_purple_nebula_complex/purple_nebula_complex_negy.png
+    data/effects/skybox/spacescape_purple_nebula_complex/purple_nebula_complex_posy.png
+    data/effects/skybox/spacescape_purple_nebula_complex/purple_nebula_complex_negz.png
+    data/effects/skybox/spacescape_purple_nebula_complex/purple_nebula_complex_posz.png
+  ARGS --palette purple
+  TEST_ARGS --palette purple --side 64)
 # Models, lookup tables and title assets of the 3D scenes and the titles.
 set(ZORVANE_MODEL_HELPERS tools/assets/gltf_writer.py tools/assets/low_poly_mesh.py tools/assets/texture_noise.py)
 list(TRANSFORM ZORVANE_MODEL_HELPERS PREPEND ${CMAKE_SOURCE_DIR}/)
@@ -28,6 +38,12 @@ zorvane_generator(NAME saucer_model SCRIPT tools/assets/make_saucer_model.py
 
 zorvane_generator(NAME cube_model SCRIPT tools/assets/make_cube_model.py
   OUTPUTS data/models/quelmark/cube_flat/cube_flat.glb
+  DEPENDS ${ZORVANE_MODEL_HELPERS})
+zorvane_generator(NAME beveled_cube_model SCRIPT tools/assets/make_beveled_cube_model.py
+  OUTPUTS data/models/quelmark/beveled_cube/beveled_cube.glb
+  DEPENDS ${ZORVANE_MODEL_HELPERS})
+zorvane_generator(NAME sphere_model SCRIPT tools/assets/make_sphere_model.py
+  OUTPUTS data/models/quelmark/sphere/sphere.glb
   DEPENDS ${ZORVANE_MODEL_HELPERS})
 
 zorvane_generator(NAME brdf_lut SCRIPT tools/assets/make_brdf_lut.py

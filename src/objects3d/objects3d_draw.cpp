@@ -162,7 +162,8 @@ void Objects3D::DrawSceneGraph() {
             auto root = _gizmo_container->GetRootNode();
             for (const auto& light : _content.lights) {
                 const glm::mat4 saved = root->transforms.at(0);
-                root->transforms[0] = glm::translate(saved, light->position);
+                // Moved in world units: a scaled gizmo root still sits at the light.
+                root->transforms[0] = glm::translate(glm::mat4(1.0f), light->position) * saved;
                 _gizmo_container->DrawNode(*root, incoming, RenderContextDrawMode::Glow);
                 root->transforms[0] = saved;
             }
@@ -230,7 +231,8 @@ void Objects3D::DrawLightGizmos(float size) {
         for (const auto& light : _content.lights) {
             if (!light->enabled) continue;
             const glm::mat4 saved = root->transforms.at(0);
-            root->transforms[0] = glm::translate(saved, light->position);
+            // Moved in world units: a scaled gizmo root still sits at the light.
+            root->transforms[0] = glm::translate(glm::mat4(1.0f), light->position) * saved;
             _gizmo_container->DrawSceneGraph();
             root->transforms[0] = saved;
         }

@@ -20,6 +20,8 @@ from gltf_reading import WIDTHS, GltfFile, read_png_header  # noqa: E402
 ROOT = ARTIFACTS = None
 SAUCER = "data/models/modelhub/dazozur_ufo_craft_-_low_poly_-_pbr/scene.gltf"
 CUBE = "data/models/quelmark/cube_flat/cube_flat.glb"
+BEVELED_CUBE = "data/models/quelmark/beveled_cube/beveled_cube.glb"
+SPHERE = "data/models/quelmark/sphere/sphere.glb"
 
 # What the glTF loader reads; anything else in these places ends the run.
 PBR_KEYS = {"baseColorFactor", "baseColorTexture", "metallicRoughnessTexture", "metallicFactor", "roughnessFactor"}
@@ -197,6 +199,56 @@ class CubeModel(unittest.TestCase):
         normals = numpy.cross(triangles[:, 1] - triangles[:, 0], triangles[:, 2] - triangles[:, 0])
         self.assertTrue(numpy.all(numpy.einsum("ij,ij->i", normals, triangles.mean(axis=1)) > 0),
                         "every face winds counter-clockwise seen from outside")
+
+
+def open_edges(triangles):
+    """Edges (by rounded end points) that do not appear exactly once in each direction: a closed,
+    consistently wound surface has none."""
+    counts = {}
+    for triangle in numpy.round(triangles, 6):
+        for k in range(3):
+            edge = (tuple(triangle[k]), tuple(triangle[(k + 1) % 3]))
+            counts[edge] = counts.get(edge, 0) + 1
+    return [edge for edge, count in counts.items() if count != 1 or counts.get(edge[::-1]) != 1]
+
+
+class CubeShowModels(unittest.TestCase):
+    """The bevelled cube of the spiral and the ball at the light: one node, one mesh, one primitive
+    each, closed, facing outwards, at the sizes the cube show places them by."""
+
+    def test_one_node_one_primitive_each(self):
+        for path, node, material in ((BEVELED_CUBE, "Cube", "Material"), (SPHERE, "Sphere", "Ball")):
+            with self.subTest(path):
+                model = GltfFile(os.path.join(ROOT, path))
+                LoaderSubset().check(self, model)
+                self.assertEqual([(n["name"], n.get("mesh")) for n in model.doc["nodes"]], [(node, 0)])
+                self.assertEqual(len(model.doc["meshes"][0]["primitives"]), 1)
+                self.assertEqual([m["name"] for m in model.doc["materials"]], [material])
+
+    def test_bevelled_cube_is_a_closed_chamfered_cube_of_side_two(self):
+        triangles = triangles_of(GltfFile(os.path.join(ROOT, BEVELED_CUBE)))
+        self.assertEqual(len(triangles), 44)
+        points = triangles.reshape(-1, 3)
+        numpy.testing.assert_allclose(points.min(axis=0), [-1, -1, -1])
+        numpy.testing.assert_allclose(points.max(axis=0), [1, 1, 1])
+        self.assertEqual(open_edges(triangles), [])
+        normals = numpy.cross(triangles[:, 1] - triangles[:, 0], triangles[:, 2] - triangles[:, 0])
+        self.assertTrue(numpy.all(numpy.einsum("ij,ij->i", normals, triangles.mean(axis=1)) > 0))
+        # The corners are cut: no vertex sits on a corner of the box.
+        self.assertFalse(numpy.any(numpy.all(numpy.isclose(numpy.abs(points), 1.0), axis=1)))
+
+    def test_sphere_is_closed_round_and_smooth(self):
+        model = GltfFile(os.path.join(ROOT, SPHERE))
+        primitive = next(model.primitives())
+        positions = model.accessor(primitive["attributes"]["POSITION"]).astype(numpy.float64)
+        normals = model.accessor(primitive["attributes"]["NORMAL"]).astype(numpy.float64)
+        numpy.testing.assert_allclose(numpy.linalg.norm(positions, axis=1), 0.25, atol=1e-6)
+        numpy.testing.assert_allclose(normals * 0.25, positions, atol=1e-6)
+        triangles = triangles_of(model)
+        faces = numpy.cross(triangles[:, 1] - triangles[:, 0], triangles[:, 2] - triangles[:, 0])
+        self.assertTrue(numpy.all(numpy.einsum("ij,ij->i", faces, triangles.mean(axis=1)) > 0))
+        # The seam column is doubled for the texture, so edges are matched by position.
+        self.assertEqual(open_edges(triangles), [])
 
 
 class BrdfLookupTable(unittest.TestCase):

@@ -158,16 +158,37 @@ TEST_F(Objects3DGlTest, LoadRefusesOtherExtensionsWithTheExactText) {
     }
 }
 
-TEST_F(Objects3DGlTest, LoadsTheFlatCubeAndBoundsIt) {
-    Objects3D scene("data/models/quelmark/cube_flat/cube_flat.glb");
-    ASSERT_GE(scene._content.nodes.size(), 2u);
-    glm::vec3 min, max;
-    ASSERT_TRUE(scene.GetBoundingBox("", min, max));
-    EXPECT_GT(glm::length(max - min), 0.5f);
-    EXPECT_LT(glm::length(max - min), 100.0f);
-    // Loading uploads everything reachable.
-    for (const auto& mesh : scene._content.meshes) {
-        for (const auto& primitive : mesh->primitives) EXPECT_FALSE(primitive->vertex_data_changed);
+// The instanced models of the cube scenes: the root's one child holds the one mesh, so the root's
+// transforms place whole copies and the root's material is the one the scenes recolour.
+TEST_F(Objects3DGlTest, LoadsTheInstancedModelsAndBoundsThem) {
+    struct Case {
+        const char* file;
+        const char* material;
+        float half_side;
+    };
+    for (const Case& c : {Case{"data/models/quelmark/cube_flat/cube_flat.glb", "Material", 1.0f},
+                          Case{"data/models/quelmark/beveled_cube/beveled_cube.glb", "Material", 1.0f},
+                          Case{"data/models/quelmark/sphere/sphere.glb", "Ball", 0.25f}}) {
+        SCOPED_TRACE(c.file);
+        Objects3D scene(c.file);
+        ASSERT_EQ(scene._content.nodes.size(), 2u);
+        auto root = scene.GetRootNode();
+        EXPECT_EQ(root->children, std::vector<uint32_t>{1});
+        EXPECT_EQ(scene.GetNodeByIndex(1)->meshes.size(), 1u);
+        EXPECT_EQ(root->transforms, std::vector<glm::mat4>{glm::mat4(1.0f)});
+        ASSERT_NE(scene.GetNodeMaterial(root), nullptr);
+        EXPECT_EQ(scene.GetNodeMaterial(root)->name, c.material);
+        EXPECT_EQ(scene.GetNodeMaterial(root), scene.GetMaterial(c.material));
+        glm::vec3 min, max;
+        ASSERT_TRUE(scene.GetBoundingBox("", min, max));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(min[axis], -c.half_side, 1e-5f);
+            EXPECT_NEAR(max[axis], c.half_side, 1e-5f);
+        }
+        // Loading uploads everything reachable.
+        for (const auto& mesh : scene._content.meshes) {
+            for (const auto& primitive : mesh->primitives) EXPECT_FALSE(primitive->vertex_data_changed);
+        }
     }
 }
 
@@ -406,6 +427,20 @@ TEST_F(Objects3DGlTest, OverlaysDrawOnlyWhenSwitchedOn) {
              scene.Reshape(kWidth, kHeight, 1.0f);
              scene.AddLight()->SetPosition(glm::vec3(-1, 0.5f, 0));
              return std::pair{glm::vec3(-1, 0.5f, 0), glm::vec3(1, -1, 0)};
+         },
+         [](Objects3D& scene) { scene._light_gizmos = true; },
+         [](const glm::vec4& p) { return p.r + p.g + p.b > 60.0f; }},
+        // A scaled gizmo root (a ball sized by a track) still sits at the light, not at the light's
+        // position scaled with it.
+        {"linked gizmo container with a scaled root",
+         [](Objects3D& scene) {
+             auto gizmos = std::make_shared<Objects3D>();
+             AddShape(*gizmos, Cube(), glm::vec4(1.0f), glm::scale(glm::mat4(1.0f), glm::vec3(0.1f)));
+             gizmos->GetRootNode()->transforms[0] = glm::scale(glm::mat4(1.0f), glm::vec3(3.0f));
+             scene._gizmo_container = gizmos;
+             scene.Reshape(kWidth, kHeight, 1.0f);
+             scene.AddLight()->SetPosition(glm::vec3(0.6f, 0.4f, 0));
+             return std::pair{glm::vec3(0.6f, 0.4f, 0), glm::vec3(1.8f, 1.2f, 0)};
          },
          [](Objects3D& scene) { scene._light_gizmos = true; },
          [](const glm::vec4& p) { return p.r + p.g + p.b > 60.0f; }},

@@ -15,7 +15,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from tools.assets.make_nebula_cube import SEED, face_directions, render_face  # noqa: E402
+from tools.assets.make_nebula_cube import PALETTES, face_directions, render_face  # noqa: E402
 from tools.common import generator_cli  # noqa: E402
 from tools.common.noise import LatticeTable3  # noqa: E402
 
@@ -34,14 +34,15 @@ def texel_solid_angles(side):
 
 def sky_samples():
     """Directions (n x 3), linear radiance (n x 3) and solid angles (n) of every source texel."""
-    table = LatticeTable3(SEED, 64)
-    star_table = LatticeTable3(SEED + 1, 128)
+    palette = PALETTES["desat"]
+    table = LatticeTable3(palette.seed, 64)
+    star_table = LatticeTable3(palette.seed + 1, 128)
     weight = texel_solid_angles(SOURCE_SIDE).ravel()
     directions, radiance, weights = [], [], []
     for face in FACES:
         x, y, z = face_directions(face, SOURCE_SIDE)
         directions.append(np.stack([x.ravel(), y.ravel(), z.ravel()], axis=1).astype(np.float64))
-        pixels = render_face(table, star_table, face, SOURCE_SIDE).reshape(-1, 3).astype(np.float64) / 255.0
+        pixels = render_face(table, star_table, palette, face, SOURCE_SIDE).reshape(-1, 3).astype(np.float64) / 255.0
         radiance.append(np.power(pixels, 2.2))
         weights.append(weight)
     return np.concatenate(directions), np.concatenate(radiance), np.concatenate(weights)

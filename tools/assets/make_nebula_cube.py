@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-"""Makes the default sky: six cube faces of a desaturated deep-space nebula with stars.
+"""Makes a nebula sky: six cube faces of a deep-space nebula with stars, in one of two palettes:
+"desat" (the default sky, desaturated slate and ash rose) or "purple" (violet and magenta gas with
+blue filaments, the sky of the cube show).
 
 Every pixel is computed from its direction on the unit sphere, through 3D noise fields, so the
 faces meet without seams. Faces follow the cube-map convention (as the sky box loads them, rows
 flipped): for face +X the pixel at column s, row t (from the top) looks along (1, -t', -s') with
 s', t' in -1..1, and likewise for the other faces.
 
-Output: data/effects/skybox/spacescape_desat_nebula_complex/desat_nebula_complex_<face>.png,
+Output: data/effects/skybox/spacescape_<palette>_nebula_complex/<palette>_nebula_complex_<face>.png,
 <face> in negx posx negy posy negz posz, RGB 8-bit, SIDE x SIDE.
 """
 import os
@@ -19,9 +21,24 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from tools.common import generator_cli  # noqa: E402
 from tools.common.noise import LatticeTable3, fbm3, value3  # noqa: E402
 
-FOLDER = "data/effects/skybox/spacescape_desat_nebula_complex/"
 SIDE = 512
 SEED = 1729
+
+
+class Palette:
+    """The two hues of the gas (mixed by a slow field) and how much light the gas gives."""
+
+    def __init__(self, cold, warm, gas_gain, seed):
+        self.cold = np.array(cold, dtype=np.float32)
+        self.warm = np.array(warm, dtype=np.float32)
+        self.gas_gain = gas_gain
+        self.seed = seed
+
+
+PALETTES = {
+    "desat": Palette((0.56, 0.63, 0.72), (0.72, 0.63, 0.62), 0.6, SEED),
+    "purple": Palette((0.42, 0.30, 0.95), (0.95, 0.28, 0.78), 0.9, SEED + 17),
+}
 
 
 def face_directions(face, side):
@@ -67,7 +84,7 @@ def stars(table, x, y, z, scale, density, size, salt):
     return glow[..., None] * colour
 
 
-def nebula(table, x, y, z):
+def nebula(table, palette, x, y, z):
     """Colour of the gas and dust along a direction, linear RGB, and the dust's share."""
     # Domain warp: the gas swirls and streams instead of forming round blobs.
     wx = fbm3(table, x * 1.7 + 3.1, y * 1.7, z * 1.7, 3)
@@ -86,21 +103,18 @@ def nebula(table, x, y, z):
     dust = smoothstep(0.0, 0.45, fbm3(table, qx * 3.3 + 5.0, qy * 3.3, qz * 3.3 - 8.0, 4))
     density = density * (1 - 0.8 * dust)
 
-    # Two desaturated hues, a cold slate and a faint ash rose, mixed by a slow field.
     hue = smoothstep(-0.35, 0.35, fbm3(table, x * 1.2 + 9.0, y * 1.2, z * 1.2, 2))[..., None]
-    cold = np.array([0.56, 0.63, 0.72], dtype=np.float32)
-    warm = np.array([0.72, 0.63, 0.62], dtype=np.float32)
-    colour = cold * (1 - hue) + warm * hue
+    colour = palette.cold * (1 - hue) + palette.warm * hue
     core = (density ** 2.2)[..., None]
-    light = density[..., None] * 0.6 * colour + core * 0.5 * np.array([0.95, 0.96, 1.0], dtype=np.float32)
+    light = density[..., None] * np.float32(palette.gas_gain) * colour + core * 0.5 * np.array([0.95, 0.96, 1.0], dtype=np.float32)
     # Deep background: almost black, with the faintest haze.
     haze = (0.003 + 0.004 * (fbm3(table, x * 6, y * 6, z * 6, 2) + 1))[..., None]
     return light + haze * np.array([0.8, 0.85, 1.0], dtype=np.float32), dust
 
 
-def render_face(table, star_table, face, side):
+def render_face(table, star_table, palette, face, side):
     x, y, z = face_directions(face, side)
-    colour, dust = nebula(table, x, y, z)
+    colour, dust = nebula(table, palette, x, y, z)
     # Star cells of 8, 20 and 50 pixels (a pixel spans about 2 / side of a unit direction), each
     # star about a pixel wide.
     pixel = 2.0 / side
@@ -118,14 +132,17 @@ def render_face(table, star_table, face, side):
 def main():
     args = generator_cli.parse_out_root(
         "Makes the six nebula cube faces",
-        lambda p: p.add_argument("--side", type=int, default=SIDE, help="face side in pixels (even)"))
+        lambda p: (p.add_argument("--side", type=int, default=SIDE, help="face side in pixels (even)"),
+                   p.add_argument("--palette", choices=sorted(PALETTES), default="desat")))
     if args.side < 2 or args.side % 2:
         sys.exit("the face side must be even and at least 2")
-    table = LatticeTable3(SEED, 64)
-    star_table = LatticeTable3(SEED + 1, 128)
+    palette = PALETTES[args.palette]
+    table = LatticeTable3(palette.seed, 64)
+    star_table = LatticeTable3(palette.seed + 1, 128)
+    stem = f"data/effects/skybox/spacescape_{args.palette}_nebula_complex/{args.palette}_nebula_complex_"
     for face in ("negx", "posx", "negy", "posy", "negz", "posz"):
-        path = generator_cli.output_path(args.out, FOLDER + "desat_nebula_complex_" + face + ".png")
-        Image.fromarray(render_face(table, star_table, face, args.side), "RGB").save(path, format="PNG", optimize=False, compress_level=9)
+        path = generator_cli.output_path(args.out, stem + face + ".png")
+        Image.fromarray(render_face(table, star_table, palette, face, args.side), "RGB").save(path, format="PNG", optimize=False, compress_level=9)
 
 
 if __name__ == "__main__":
