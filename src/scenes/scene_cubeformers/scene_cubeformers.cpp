@@ -10,7 +10,6 @@
 #include "scenes/scene_cubeformers/cube_grid.h"
 #include "scenes/scene_cubeformers/cube_spiral.h"
 #include "scenes/scene_cubeformers/frame_inputs.h"
-#include "scenes/scene_track_defaults.h"
 #include "util/camera/camera.h"
 #include "util/camera/camera_control.h"
 #include "util/light/light.h"
@@ -42,6 +41,8 @@ constexpr float kGizmoSize = 3.0f;
 const glm::vec3 kEye(5.0f, 5.0f, -5.0f);
 
 }  // namespace
+
+std::span<const TrackDefault> CubeFormers::Tracks() { return kTracks; }
 
 CubeFormers::CubeFormers() : _greetings(cubeformers::greetings()) {}
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "objects3d/objects3d.h"
 #include "scenes/scene.h"
 #include "scenes/scene_cubeformers/greetings.h"
+#include "scenes/scene_track_defaults.h"
 #include "util/cubefont/cubefont.h"
 
 class Light;
@@ -23,6 +25,9 @@ public:
     static constexpr const char* kBevelledCubeFile = "data/models/quelmark/beveled_cube/beveled_cube.glb";
     static constexpr const char* kSphereFile = "data/models/quelmark/sphere/sphere.glb";
     static constexpr const char* kSkyBase = "data/effects/skybox/spacescape_purple_nebula_complex/purple_nebula_complex_";
+
+    // The scene's own tracks with their defaults, in registration order.
+    static std::span<const TrackDefault> Tracks();
 
     CubeFormers();
     // The members go in reverse order of declaration.
