@@ -37,7 +37,7 @@ struct View {
 constexpr View kViews[] = {
     {{-30.0f, 22.0f, -36.0f}, {-16.0f, 18.0f, -4.0f}, 0.0f},
     {{18.0f, 10.0f, -16.0f}, {8.0f, 8.0f, 4.0f}, 0.12f},
-    {{0.0f, 20.0f, 250.0f}, {60.0f, 20.0f, 10.0f}, 2.0f},
+    {{0.0f, 20.0f, -250.0f}, {-60.0f, 20.0f, -10.0f}, 2.0f},
 };
 
 // The silent clock's music with every track registered without a file before the scene registers

@@ -53,7 +53,11 @@ bool write_greeting_cubes(const CubeFont& font, const std::vector<std::string>& 
     const glowblobs::GreetzStage stage = glowblobs::GetGreetzStage(tracks, names.size());
     size_greeting_lists(stage, size, max_cubes, last, transforms, emission_colors);
     glowblobs::LayOutGreetz(font, names, size, tracks, stage, transforms, emission_colors, nullptr);
-    if (!transforms.empty()) transforms[0] = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+    // The whole block turns, so that the text reads unmirrored from the -z side where the scene's
+    // camera starts, later greetings behind the current one. Turning only the first cube would
+    // move that one cube to the origin, where it hangs alone once the greetings have moved on.
+    const glm::mat4 half_turn = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (glm::mat4& transform : transforms) transform = half_turn * transform;
     return stage.on_stage != 0;
 }
 

@@ -36,8 +36,8 @@ bool size_greeting_lists(const glowblobs::GreetzStage& stage, const glowblobs::G
 
 // One frame of the greetings: sizes the lists when the counts change, then writes the cubes of up
 // to five greetings from the greeting number on, the lit letters of the current one glowing with
-// glowCubes and the next one's with the fraction. The first cube then gets the half turn about
-// the vertical axis in place of its own transform. Returns false when no greeting is on stage.
+// glowCubes and the next one's with the fraction; then the whole block takes a half turn about
+// the vertical axis. Returns false when no greeting is on stage.
 bool write_greeting_cubes(const CubeFont& font, const std::vector<std::string>& names,
                           const glowblobs::GreetzSize& size, const glowblobs::GreetzTracks& tracks, size_t max_cubes,
                           GreetingListCounts& last, std::vector<glm::mat4>& transforms,

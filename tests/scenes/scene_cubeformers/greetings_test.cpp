@@ -78,9 +78,8 @@ protected:
         Slot slot;
         const float base = -_tracks.greet_spacing * std::floor(_tracks.greet_num + static_cast<float>(s));
         for (size_t u = s * Cells() * layers; u < (s + 1) * Cells() * layers; ++u) {
-            // The first cube carries the half turn in place of its own place.
-            if (u == 0) continue;
-            const float z = _transforms[u][3].z - base;
+            // The half turn of the block mirrors depth.
+            const float z = -_transforms[u][3].z - base;
             const bool letter = std::fmod(std::fabs(z), 4.0f) > 0.5f;
             (letter ? slot.letters : slot.casing).push_back(_emissions[u]);
         }
@@ -160,17 +159,22 @@ TEST_F(GreetingCubesTest, TheCurrentGreetingGlowsWithGlowCubesAndTheNextWithTheF
     }
 }
 
-TEST_F(GreetingCubesTest, OnlyTheFirstGreetingBurstsAndTheFirstCubeTakesTheHalfTurn) {
+TEST_F(GreetingCubesTest, TheBlockTakesAHalfTurnAndOnlyItsFirstGreetingBursts) {
     _tracks.greet_num = 2.0f;
     Write();
     const std::vector<glm::mat4> still = _transforms;
+    const glm::mat3 half_turn(glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+    // The first cube is the lower left casing cube of greeting 2, 100 deep: turned, it stands on
+    // the right at +100. The text's left end is on the right seen from +z, so it reads from -z.
+    const float left = -static_cast<float>(_size.width + 2) * 2.0f;
+    EXPECT_NEAR(glm::distance(glm::vec3(_transforms[0][3]), glm::vec3(-left, -18.0f, 100.0f)), 0.0f, 1e-4f);
+    for (const glm::mat4& t : _transforms) ASSERT_EQ(glm::mat3(t), half_turn);
+
     _tracks.explode_casing = 1.0f;
     _tracks.explode_main = 2.0f;
     Write();
-    const glm::mat4 half_turn = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(_transforms[0], half_turn);
     const size_t cells = Cells();
-    for (size_t u = 1; u < _transforms.size(); ++u) {
+    for (size_t u = 0; u < _transforms.size(); ++u) {
         const float moved = glm::distance(glm::vec3(_transforms[u][3]), glm::vec3(still[u][3]));
         if (u >= cells) {
             ASSERT_EQ(moved, 0.0f) << u;

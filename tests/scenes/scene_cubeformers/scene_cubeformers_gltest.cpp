@@ -152,7 +152,7 @@ struct SubSceneView {
 const SubSceneView kViews[] = {
     {0.0f, "scene_cubeformers_grid", {-30.0f, 22.0f, -36.0f}, {0.0f, 0.0f, 0.0f}, {-16.0f, 18.0f, -4.0f}, 400.0f, 3.0f, 1000},
     {1.0f, "scene_cubeformers_spiral", {18.0f, 10.0f, -16.0f}, {0.0f, 0.0f, 24.0f}, {8.0f, 8.0f, 4.0f}, 60.0f, 3.0f, 400},
-    {2.0f, "scene_cubeformers_greetings", {0.0f, 20.0f, 250.0f}, {0.0f, 0.0f, 0.0f}, {60.0f, 20.0f, 10.0f}, 4000.0f, 10.0f, 80},
+    {2.0f, "scene_cubeformers_greetings", {0.0f, 20.0f, -250.0f}, {0.0f, 0.0f, 0.0f}, {-60.0f, 20.0f, -10.0f}, 4000.0f, 10.0f, 80},
 };
 
 TEST_F(CubeFormersGlTest, EachSubSceneDrawsLitShadowedCubesBeforeTheSkyWithTheBallAtTheLight) {
