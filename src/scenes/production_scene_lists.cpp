@@ -6,6 +6,7 @@
 #include "quellsystem/quellsystem.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_box_grid/scene_box_grid.h"
+#include "scenes/scene_cubeformers/scene_cubeformers.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scene_hypnotunnel/scene_hypnotunnel.h"
@@ -23,6 +24,7 @@ namespace {
 // The scene classes the engine has. A class joins every list that names it by its line here.
 const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
+        {"CubeFormers", &make_scene<CubeFormers>},
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},

@@ -71,7 +71,7 @@ bool GreetzCubes::Resize(const GreetzStage& stage, const GreetzSize& size, size_
 
 void LayOutGreetz(const CubeFont& font, const std::vector<std::string>& greetz, const GreetzSize& size,
                   const GreetzTracks& tracks, const GreetzStage& stage, std::vector<glm::mat4>& transforms,
-                  std::vector<glm::vec3>& emission_colors, std::vector<glm::vec4>& base_colors) {
+                  std::vector<glm::vec3>& emission_colors, std::vector<glm::vec4>* base_colors) {
     const float t = 2.0f * tracks.dist;
     const float g = tracks.greet_num;
     const float casing = 10.0f * tracks.explode_casing;
@@ -115,7 +115,7 @@ void LayOutGreetz(const CubeFont& font, const std::vector<std::string>& greetz, 
                     }
                     transforms[u] = glm::translate(identity, p);
                     emission_colors[u] = emission;
-                    base_colors[u] = base;
+                    if (base_colors != nullptr) (*base_colors)[u] = base;
                 }
             }
         }

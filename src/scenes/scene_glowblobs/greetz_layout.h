@@ -64,10 +64,11 @@ private:
 };
 
 // Writes every cube of the greetings on stage: a bordered slab per greeting, one behind the other;
-// the current greeting's letters white and glowing, the next one's glowing with the fraction of
-// the greeting number, and the first greeting on stage blown apart by the burst tracks.
+// the current greeting's letters glowing (and white, where base colours are given), the next
+// one's glowing with the fraction of the greeting number, and the first greeting on stage blown
+// apart by the burst tracks. Without base colours the cubes keep their material's colour.
 void LayOutGreetz(const CubeFont& font, const std::vector<std::string>& greetz, const GreetzSize& size,
                   const GreetzTracks& tracks, const GreetzStage& stage, std::vector<glm::mat4>& transforms,
-                  std::vector<glm::vec3>& emission_colors, std::vector<glm::vec4>& base_colors);
+                  std::vector<glm::vec3>& emission_colors, std::vector<glm::vec4>* base_colors);
 
 }  // namespace glowblobs

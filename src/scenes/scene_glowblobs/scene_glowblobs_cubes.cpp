@@ -124,5 +124,5 @@ void GlowBlobs::UpdateGreetzCubes() {
         return;
     }
     glowblobs::LayOutGreetz(_cube_font, _greetz, size, tracks, stage, cube.transforms,
-                            material.instance_emission_colors, material.instance_base_colors);
+                            material.instance_emission_colors, &material.instance_base_colors);
 }

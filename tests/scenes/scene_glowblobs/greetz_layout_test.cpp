@@ -124,7 +124,7 @@ protected:
     void LayOut() {
         _stage = glowblobs::GetGreetzStage(_tracks, _greetz.size());
         _cubes.Resize(_stage, _size, _greetz.size(), _transforms, _emissions, _bases);
-        glowblobs::LayOutGreetz(_font, _greetz, _size, _tracks, _stage, _transforms, _emissions, _bases);
+        glowblobs::LayOutGreetz(_font, _greetz, _size, _tracks, _stage, _transforms, _emissions, &_bases);
     }
 
     // Instance of the cell at column j and row i of the greeting in on-stage slot s, layer k.

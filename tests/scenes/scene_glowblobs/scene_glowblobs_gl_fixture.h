@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +14,9 @@
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_track_defaults.h"
 #include "support/gl_fixture.h"
+#include "support/linked_assets.h"
 #include "support/loose_assets.h"
+#include "support/objects3d_scene_gl_test.h"
 #include "support/render_target.h"
 #include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
@@ -58,34 +58,20 @@ inline const std::vector<TrackDefault>& glowblobs_tracks() {
 // The scene in a working folder with the shaders, models, sky, flames and a key-less track file
 // for each of its tracks, on the silent clock at the tempo of "Go Live". The common tracks are
 // registered without files; tests key every track through Set.
-class GlowBlobsGlTest : public GlTest {
-public:
-    static constexpr int kW = 384;
-    static constexpr int kH = 216;
-
+class GlowBlobsGlTest : public Objects3DSceneGlTest {
 protected:
     static constexpr double kBpm = 75.0;
     // The kick, the clap and the open hat of the first note track.
     static constexpr uint8_t kKeys[3] = {36, 39, 46};
+    static constexpr std::initializer_list<const char*> kFolders = {
+        "data/objects3d", "data/effects/skybox", "data/effects/firesl", "data/util", "data/models"};
 
-    // The 3D containers' shared programs, tables and environments take seconds to make on a
-    // software renderer; one container held for the whole suite keeps them for every test.
-    static void SetUpTestSuite() {
-        GlTest::SetUpTestSuite();
-        _suite_dir = std::make_unique<ScopedWorkDir>();
-        LinkData(*_suite_dir);
-        ScopedLooseAssets loose;
-        _shared_holder = std::make_unique<Objects3D>();
-    }
-    static void TearDownTestSuite() {
-        _shared_holder.reset();
-        _suite_dir.reset();
-    }
+    static void SetUpTestSuite() { SetUpSharedContainers(kFolders); }
 
     void SetUp() override {
         GlTest::SetUp();
         CreateRunSettings(0, 0);
-        LinkData(_dir);
+        LinkAssetFolders(_dir.Path(), kFolders);
         WriteKeylessTrackFiles(_dir, glowblobs_tracks());
     }
 
@@ -98,91 +84,27 @@ protected:
     }
 
     // Note track 0 with one record per key given; each key is held over the beat ranges listed.
-    using Holds = std::vector<std::vector<std::pair<double, double>>>;
     void Build(const Holds& holds = {{}, {}, {}}) {
         _music = MakeMusicWithCommonTracks();
         _music->_bpm = kBpm;
         auto notes = std::make_unique<NoteData>();
-        NoteTrack& track = notes->_tracks.emplace_back();
-        for (size_t k = 0; k < holds.size(); ++k) {
-            KeyNotes& key = track.FindOrAddKey(kKeys[k]);
-            for (const auto& [from, to] : holds[k]) {
-                key._beats.push_back(from);
-                key._beats.push_back(-to);
-            }
-        }
+        AddHeldKeys(notes->_tracks.emplace_back(), {kKeys[0], kKeys[1], kKeys[2]}, holds);
         _music->_note_data = std::move(notes);
         _scene = std::make_unique<GlowBlobs>();
         StartSceneLikeTheManager(*_scene, *_music, kW, kH);
         _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
     }
 
-    void Set(const std::string& name, float value) { HoldSyncValue(*_music, name, value); }
-    void SetVec3(const std::string& prefix, const glm::vec3& v) {
-        Set(prefix + "X", v.x);
-        Set(prefix + "Y", v.y);
-        Set(prefix + "Z", v.z);
-    }
-    void Look(const glm::vec3& eye, const glm::vec3& target) {
-        SetVec3("cameraEye", eye);
-        SetVec3("cameraDst", target);
-    }
-
-    // The silent clock at a beat: exact for beats on a 1/1000 s grid at 75 BPM.
-    void AtBeat(double beat) { _music->_dummy_ms = static_cast<int32_t>(std::lround(beat * 60000.0 / kBpm)); }
-
     // One frame the way the manager draws a scene; the pixels bottom row first.
-    std::vector<glm::u8vec4> Render() {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        _target->Bind(true);
-        reset_gl_state();
-        _scene->Reshape(kW, kH);
-        _scene->Draw();
-        reset_gl_state();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _target->GetFramebuffer());
-        std::vector<glm::u8vec4> pixels = ReadPixels(0, 0, kW, kH);
-        _target->Unbind();
-        return pixels;
-    }
+    std::vector<glm::u8vec4> Render() { return Objects3DSceneGlTest::Render(*_scene, *_target); }
 
     // The pixel a world point lands on, with the camera as the last frame placed it.
     glm::ivec2 PixelOf(const glm::vec3& point) const {
-        const Camera& camera = *_scene->_objects3d._content.cameras.at(0);
-        const glm::vec4 clip = camera.projection * camera.view * glm::vec4(point, 1.0f);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return glm::ivec2((ndc * 0.5f + 0.5f) * glm::vec2(kW, kH));
-    }
-    static const glm::u8vec4& At(const std::vector<glm::u8vec4>& pixels, const glm::ivec2& p) {
-        return pixels.at(static_cast<size_t>(p.y * kW + p.x));
+        return Objects3DSceneGlTest::PixelOf(*_scene->_objects3d._content.cameras.at(0), point);
     }
 
     ScopedLooseAssets _loose;
     ScopedWorkDir _dir;
-    std::unique_ptr<Music> _music;
     std::unique_ptr<GlowBlobs> _scene;
     std::unique_ptr<FBO> _target;
-    static inline std::unique_ptr<ScopedWorkDir> _suite_dir;
-    static inline std::unique_ptr<Objects3D> _shared_holder;
-
-private:
-    // The shaders, models, sky and flames of the repository and the generated content.
-    static void LinkData(const ScopedWorkDir& dir) {
-        for (const char* folder : {"data/objects3d", "data/effects/skybox", "data/effects/firesl", "data/util",
-                                   "data/models"}) {
-            Link(dir, ZORVANE_SOURCE_DIR, folder);
-            Link(dir, ZORVANE_GENERATED_ROOT, folder);
-        }
-    }
-    static void Link(const ScopedWorkDir& dir, const std::filesystem::path& root, const std::string& folder) {
-        const std::filesystem::path from = root / folder;
-        if (!std::filesystem::exists(from)) return;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
-            if (!entry.is_regular_file()) continue;
-            const std::filesystem::path target = dir.Path() / folder / entry.path().lexically_relative(from);
-            if (std::filesystem::exists(target)) continue;
-            std::filesystem::create_directories(target.parent_path());
-            std::filesystem::create_symlink(entry.path(), target);
-        }
-    }
 };

@@ -12,19 +12,6 @@ namespace {
 
 int Luma(const glm::u8vec4& p) { return (p.r + p.g + p.b) / 3; }
 
-// The mean colour of a small square around a point.
-glm::ivec3 Mean(const std::vector<glm::u8vec4>& pixels, const glm::ivec2& centre, int radius) {
-    glm::ivec3 sum(0);
-    int count = 0;
-    for (int y = std::max(0, centre.y - radius); y <= std::min(GlowBlobsGlTest::kH - 1, centre.y + radius); ++y) {
-        for (int x = std::max(0, centre.x - radius); x <= std::min(GlowBlobsGlTest::kW - 1, centre.x + radius); ++x) {
-            sum += glm::ivec3(pixels[static_cast<size_t>(y * GlowBlobsGlTest::kW + x)]);
-            ++count;
-        }
-    }
-    return count > 0 ? sum / count : sum;
-}
-
 bool OnPicture(const glm::ivec2& p) {
     return p.x >= 0 && p.y >= 0 && p.x < GlowBlobsGlTest::kW && p.y < GlowBlobsGlTest::kH;
 }
