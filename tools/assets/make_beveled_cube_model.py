@@ -6,8 +6,9 @@ One node "Cube" holding one mesh of one primitive with the material "Material", 
 so the scenes treat both alike: the cube spans -1 to 1 on every axis and its edges are cut by a
 flat chamfer that catches the light as a thin bright line. 44 triangles (six faces, twelve edge
 strips, eight corners): every one of them is drawn once per cube and per shadow face, so the
-chamfer stays a single cut. The material is plain light grey: the scene sets metallic, roughness
-and per-instance emission itself.
+chamfer stays a single cut. The material is a cool steel blue, which the scene makes a metal
+(it sets metallic, roughness and per-instance emission itself): the spiral reads cold against the
+purple sky and the warm light at its end.
 """
 import os
 import sys
@@ -23,6 +24,7 @@ from common.generator_cli import output_path, parse_out_root  # noqa: E402
 OUTPUT = "data/models/quelmark/beveled_cube/beveled_cube.glb"
 BEVEL = 0.12
 INNER = 1.0 - BEVEL
+BASE_COLOR = (0.55, 0.75, 1.0, 1.0)
 
 
 def _any_axis_across(normal):
@@ -81,7 +83,7 @@ def beveled_cube_mesh():
 
 def build():
     document = GltfDocument()
-    material = document.add_material("Material", base_color=(0.8, 0.8, 0.8, 1.0), metallic=0.0, roughness=0.5)
+    material = document.add_material("Material", base_color=BASE_COLOR, metallic=0.0, roughness=0.5)
     attributes, indices = beveled_cube_mesh().attributes(tangents=False)
     mesh = document.add_mesh("Cube", [(attributes, indices, material)])
     document.set_scene([document.add_node("Cube", mesh=mesh)])
