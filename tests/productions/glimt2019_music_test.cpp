@@ -131,15 +131,7 @@ TEST_F(Glimt2019MusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
     const std::vector<float>& song = _music->_song_float;
     ASSERT_EQ(song.size(), _music->_sample_count);
     ASSERT_GE(song.size(), 2 * FrameAt(kSongBeats) - 2);
-    double peak = 0.0;
-    double sum[2] = {0.0, 0.0};
-    for (size_t i = 0; i < song.size(); ++i) {
-        peak = std::max(peak, static_cast<double>(std::fabs(song[i])));
-        sum[i % 2] += song[i];
-    }
-    EXPECT_LE(peak, std::pow(10.0, -1.0 / 20.0));
-    EXPECT_GT(peak, 0.5) << "the master is not near full scale";
-    for (double channel : sum) EXPECT_LT(std::fabs(channel / (song.size() / 2)), 1e-4);
+    ExpectMasterNearFullScaleWithoutOffset();
 
     const double main1 = RmsDb(64, 128);
     EXPECT_LT(main1, -9.0);

@@ -77,15 +77,7 @@ TEST_P(PlainStreamMusicTest, SectionsKeepTheirLevelsUnderTheCeiling) {
     const PlainStreamSong& song = GetParam();
     const std::vector<float>& song_samples = _music->_song_float;
     ASSERT_EQ(song_samples.size(), 2 * FrameAt(song.beats));
-    double peak = 0.0;
-    double sum[2] = {0.0, 0.0};
-    for (size_t i = 0; i < song_samples.size(); ++i) {
-        peak = std::max(peak, static_cast<double>(std::fabs(song_samples[i])));
-        sum[i % 2] += song_samples[i];
-    }
-    EXPECT_LE(peak, std::pow(10.0, -1.0 / 20.0)) << "above -1 dBFS";
-    EXPECT_GT(peak, 0.5) << "the master is not near full scale";
-    for (double channel : sum) EXPECT_LT(std::fabs(channel / (song_samples.size() / 2)), 1e-4) << "DC";
+    ExpectMasterNearFullScaleWithoutOffset();
 
     const double main1 = RmsDb(song.main_part.from, song.main_part.to);
     const double main2 = RmsDb(song.second_main_part.from, song.second_main_part.to);

@@ -55,6 +55,20 @@ size_t ProductionMusicTest::FrameAt(double beat) const {
     return static_cast<size_t>(std::lround(beat * 60.0 / _music->_bpm * _music->_wave_format.nSamplesPerSec));
 }
 
+void ProductionMusicTest::ExpectMasterNearFullScaleWithoutOffset() const {
+    const std::vector<float>& song = _music->_song_float;
+    ASSERT_GT(song.size(), 0u);
+    double peak = 0.0;
+    double sum[2] = {0.0, 0.0};
+    for (size_t i = 0; i < song.size(); ++i) {
+        peak = std::max(peak, static_cast<double>(std::fabs(song[i])));
+        sum[i % 2] += song[i];
+    }
+    EXPECT_LE(peak, std::pow(10.0, -1.0 / 20.0)) << "above -1 dBFS";
+    EXPECT_GT(peak, 0.5) << "the master is not near full scale";
+    for (double channel : sum) EXPECT_LT(std::fabs(channel / (song.size() / 2)), 1e-4) << "DC";
+}
+
 double ProductionMusicTest::RmsDb(double from_beat, double to_beat) const {
     const std::vector<float>& song = _music->_song_float;
     const size_t first = FrameAt(from_beat), last = FrameAt(to_beat);

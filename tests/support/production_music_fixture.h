@@ -28,6 +28,9 @@ protected:
     double LastEventBeat() const;
     // The frame of the decoded song where a beat of the music's clock starts.
     size_t FrameAt(double beat) const;
+    // The master as it must leave the mixer: its loudest sample at or below -1 dBFS but above half
+    // of full scale, and no DC offset on either channel.
+    void ExpectMasterNearFullScaleWithoutOffset() const;
     // Level in dBFS of both channels of the decoded song over a span of beats.
     double RmsDb(double from_beat, double to_beat) const;
     // The loudest sample of either channel of the decoded song over the 50 ms from a frame.

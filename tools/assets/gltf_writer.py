@@ -230,3 +230,13 @@ def _write(path, data):
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     with open(path, "wb") as out:
         out.write(data)
+
+
+def single_mesh_document(name, material_name, attributes, indices, base_color, metallic, roughness):
+    """One node `name` holding one mesh `name` of one primitive with one material: the shape of the
+    models that scenes instance by the hundred and recolour through that material."""
+    document = GltfDocument()
+    material = document.add_material(material_name, base_color=base_color, metallic=metallic, roughness=roughness)
+    mesh = document.add_mesh(name, [(attributes, indices, material)])
+    document.set_scene([document.add_node(name, mesh=mesh)])
+    return document

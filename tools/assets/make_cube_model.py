@@ -14,7 +14,7 @@ import sys
 import numpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from assets.gltf_writer import GltfDocument  # noqa: E402
+from assets.gltf_writer import single_mesh_document  # noqa: E402
 from assets.low_poly_mesh import Mesh  # noqa: E402
 from common.generator_cli import output_path, parse_out_root  # noqa: E402
 
@@ -40,12 +40,8 @@ def cube_mesh():
 
 
 def build():
-    document = GltfDocument()
-    material = document.add_material("Material", base_color=(0.8, 0.8, 0.8, 1.0), metallic=0.0, roughness=0.5)
     attributes, indices = cube_mesh().attributes(tangents=False)
-    mesh = document.add_mesh("Cube", [(attributes, indices, material)])
-    document.set_scene([document.add_node("Cube", mesh=mesh)])
-    return document
+    return single_mesh_document("Cube", "Material", attributes, indices, (0.8, 0.8, 0.8, 1.0), 0.0, 0.5)
 
 
 def main():

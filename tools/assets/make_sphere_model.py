@@ -13,7 +13,7 @@ import sys
 import numpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from assets.gltf_writer import GltfDocument  # noqa: E402
+from assets.gltf_writer import single_mesh_document  # noqa: E402
 from common.generator_cli import output_path, parse_out_root  # noqa: E402
 
 OUTPUT = "data/models/quelmark/sphere/sphere.glb"
@@ -47,12 +47,8 @@ def sphere_attributes():
 
 
 def build():
-    document = GltfDocument()
-    material = document.add_material("Ball", base_color=(1.0, 0.95, 0.85, 1.0), metallic=1.0, roughness=0.0)
     attributes, indices = sphere_attributes()
-    mesh = document.add_mesh("Sphere", [(attributes, indices, material)])
-    document.set_scene([document.add_node("Sphere", mesh=mesh)])
-    return document
+    return single_mesh_document("Sphere", "Ball", attributes, indices, (1.0, 0.95, 0.85, 1.0), 1.0, 0.0)
 
 
 def main():
