@@ -10,6 +10,7 @@
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scene_hypnotunnel/scene_hypnotunnel.h"
+#include "scenes/scene_ko22launch/scene_ko22launch.h"
 #include "scenes/scene_lwballs/scene_lwballs.h"
 #include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scene_modulators/scene_modulators.h"
@@ -28,6 +29,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},
+        {"Ko22launch", &make_scene<Ko22launch>},
         {"Ko22text", &make_scene<Ko22text>},
         {"LwBalls", &make_scene<LwBalls>},
         {"LwBoxes", &make_scene<LwBoxes>},

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "quellsystem/quellsystem.h"
+#include "scenes/reset_gl_state.h"
+#include "scenes/scene_ko22launch/scene_ko22launch.h"
+#include "support/objects3d_scene_gl_test.h"
+#include "support/render_target.h"
+#include "support/scene_tracks.h"
+#include "util/fbo/fbo.h"
+
+// The scene in a working folder with the shaders, fire, clouds and sky, on the silent clock with
+// a key-less track file for each of its tracks; the common tracks registered without files, as
+// the manager registers them first. Each test puts a rocket model in place before Build.
+class Ko22launchGlTest : public Objects3DSceneGlTest {
+protected:
+    static constexpr std::initializer_list<const char*> kFolders = {
+        "data/objects3d", "data/effects/skybox", "data/effects/firesl", "data/effects/volsmoke", "data/util"};
+
+    static void SetUpTestSuite() { SetUpSharedContainers(kFolders); }
+
+    void SetUp() override {
+        GlTest::SetUp();
+        CreateRunSettings(0, 0);
+        LinkAssetFolders(_dir.Path(), kFolders);
+        WriteKeylessTrackFiles(_dir, Ko22launch::Tracks());
+    }
+
+    void TearDown() override {
+        _target.reset();
+        _scene.reset();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glUseProgram(0);
+        reset_gl_state();
+        RenderTarget::BindBackBuffer(kWidth, kHeight);
+    }
+
+    void Build() {
+        _music = MakeMusicWithCommonTracks();
+        _scene = std::make_unique<Ko22launch>();
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
+        _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
+    }
+
+    // One frame as the window would show it: without alpha.
+    std::vector<glm::u8vec4> Render() {
+        std::vector<glm::u8vec4> pixels = Objects3DSceneGlTest::Render(*_scene, *_target);
+        for (glm::u8vec4& p : pixels) p.a = 255;
+        return pixels;
+    }
+
+    // Where a point of a node's own frame is in the world now.
+    glm::vec3 WorldOf(uint32_t node, const glm::vec3& point) {
+        std::vector<glm::mat4> world;
+        _scene->_objects3d.GetNodeWorldMatrices(node, world);
+        return glm::vec3(world.at(0) * glm::vec4(point, 1.0f));
+    }
+
+    glm::ivec2 PixelOf(const glm::vec3& point) const {
+        return Objects3DSceneGlTest::PixelOf(*_scene->_objects3d._content.cameras.at(0), point);
+    }
+
+    ScopedLooseAssets _loose;
+    ScopedWorkDir _dir;
+    std::unique_ptr<Ko22launch> _scene;
+    std::unique_ptr<FBO> _target;
+};
