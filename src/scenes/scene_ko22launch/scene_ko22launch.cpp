@@ -1,5 +1,6 @@
 #include "scenes/scene_ko22launch/scene_ko22launch.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -138,6 +139,10 @@ void Ko22launch::CreateFloor() {
     std::shared_ptr<SceneNode> node = AddShape(create_plane(layout.side, layout.side, ko22launch::kFloorTextureRepeat),
                                                material, _objects3d.GetRootNode(), "FloorNode");
     node->transforms.at(0) = glm::translate(node->transforms.at(0), layout.position);
+    // The ground is drawn first: flames and smoke blend without writing depth, so ground drawn after
+    // them would paint over them.
+    std::vector<uint32_t>& order = _objects3d.GetRootNode()->children;
+    std::rotate(order.begin(), order.end() - 1, order.end());
     _floor_node = node;
 }
 

@@ -204,29 +204,42 @@ TEST_F(Ko22launchTestModelGlTest, LaunchAndSeparationTracksMoveTheNodesAndLightT
     }
 }
 
-TEST_F(Ko22launchTestModelGlTest, TheMainFlameShowsUnderTheNozzleOnlyOnceLaunched) {
+TEST_F(Ko22launchTestModelGlTest, FlamesShowOverTheFloorOnlyOnceLaunched) {
     Build();
-    Look({0.0f, 1.5f, 12.0f}, {0.0f, 1.5f, 0.0f});
-    // Half a metre under the nozzle, in front of the flame's axis.
-    const glm::vec3 flame_point = WorldOf(4, {0, 0, -20.05f}) + glm::vec3(0.0f, 0.0f, 0.8f);
+    Look({0.0f, 4.0f, 30.0f}, {0.0f, 8.0f, 0.0f});
     const struct {
         float launch;
         bool lit;
-    } cases[] = {{0.0f, false}, {0.000001f, false}, {0.00001f, true}};
-    std::vector<int> luma;
+    } cases[] = {{0.0f, false}, {0.000001f, false}, {30.0f, true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.launch);
         Set("rcktLaunch", c.launch);
-        std::vector<glm::u8vec4> pixels;
         // The fire needs a few steps to burn up.
-        for (int frame = 0; frame < 8; ++frame) {
+        for (int frame = 0; frame < 40; ++frame) {
             AtBeat(frame * 0.25);
-            pixels = Render();
+            Render();
         }
-        luma.push_back(Luma(Mean(pixels, PixelOf(flame_point), 1)));
-        if (c.lit) SaveArtifactPng("ko22launch_test_model_lit", kW, kH, pixels);
+        const std::vector<glm::u8vec4> shown = Render();
+        std::vector<SceneNode*> flames;
+        for (const auto& node : Content()._content.nodes) {
+            if (node->name == "FlameNode") flames.push_back(node.get());
+        }
+        for (SceneNode* flame : flames) flame->visible = false;
+        const std::vector<glm::u8vec4> hidden = Render();
+        for (SceneNode* flame : flames) flame->visible = true;
+
+        int changed = 0;
+        for (size_t i = 0; i < shown.size(); ++i) changed += glm::any(glm::greaterThan(glm::abs(glm::ivec4(shown[i]) - glm::ivec4(hidden[i])), glm::ivec4(8)));
+        if (!c.lit) {
+            EXPECT_EQ(changed, 0);
+            continue;
+        }
+        SaveArtifactPng("ko22launch_test_model_launched", kW, kH, shown);
+        EXPECT_GT(changed, 300);
+        // Two metres above the floor in the booster's flame, seen against the floor.
+        const glm::ivec2 probe = PixelOf(WorldOf(8, {0, 0, -40}));
+        EXPECT_GT(Luma(Mean(shown, probe, 1)), Luma(Mean(hidden, probe, 1)) + 30);
     }
-    EXPECT_EQ(luma[0], luma[1]);
-    EXPECT_GT(luma[2], luma[0] + 40);
 }
 
 }  // namespace
