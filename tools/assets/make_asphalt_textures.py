@@ -64,7 +64,7 @@ def asphalt_maps(rng, size=SIZE):
     return {
         "Asphalt13_diffuse_4k.jpg": to_bytes(numpy.clip(colour, 0, 1)),
         "Asphalt_13_ao_4k.jpg": to_bytes(_grey(occlusion)),
-        "Asphalt_13_normal_4k.jpg": normal_map(height, 6.0),
+        "Asphalt_13_normal_4k.jpg": normal_map(height, 4.0),
         "Asphalt_13_roughness__4k.jpg": to_bytes(metallic_roughness),
     }
 
