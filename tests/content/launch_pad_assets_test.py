@@ -210,7 +210,8 @@ class RocketModel(unittest.TestCase):
         os.makedirs(ARTIFACTS, exist_ok=True)
         Image.fromarray(sheet).save(os.path.join(ARTIFACTS, "rocket_preview.png"))
         pixels = sheet.astype(int)
-        orange = (pixels[..., 0] > 120) & (pixels[..., 0] > 1.8 * pixels[..., 2]) & (pixels[..., 1] < 0.7 * pixels[..., 0])
+        red, green, blue = pixels[..., 0], pixels[..., 1], pixels[..., 2]
+        orange = (red > 120) & (red > 1.8 * blue) & (green < 0.7 * red)
         white = numpy.all(pixels > 150, axis=-1)
         self.assertGreater(orange.sum(), 2000, "the boosters show")
         self.assertGreater(white.sum(), 3000, "the white body shows")
