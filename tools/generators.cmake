@@ -36,6 +36,17 @@ zorvane_generator(NAME saucer_model SCRIPT tools/assets/make_saucer_model.py
           ${ZORVANE_SAUCER_FOLDER}/textures/Lights_baseColor.png ${ZORVANE_SAUCER_FOLDER}/textures/Lights_emissive.png
   DEPENDS ${ZORVANE_MODEL_HELPERS})
 
+set(ZORVANE_ROCKET_FOLDER data/models/modelhub/gslv_mk3)
+zorvane_generator(NAME rocket_model SCRIPT tools/assets/make_rocket_model.py
+  OUTPUTS ${ZORVANE_ROCKET_FOLDER}/scene.gltf ${ZORVANE_ROCKET_FOLDER}/scene.bin
+  DEPENDS ${ZORVANE_MODEL_HELPERS})
+
+set(ZORVANE_ASPHALT_FOLDER data/materials/asphalt13)
+zorvane_generator(NAME asphalt_textures SCRIPT tools/assets/make_asphalt_textures.py
+  OUTPUTS ${ZORVANE_ASPHALT_FOLDER}/Asphalt13_diffuse_4k.jpg ${ZORVANE_ASPHALT_FOLDER}/Asphalt_13_ao_4k.jpg
+          ${ZORVANE_ASPHALT_FOLDER}/Asphalt_13_normal_4k.jpg ${ZORVANE_ASPHALT_FOLDER}/Asphalt_13_roughness__4k.jpg
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
+
 zorvane_generator(NAME cube_model SCRIPT tools/assets/make_cube_model.py
   OUTPUTS data/models/quelmark/cube_flat/cube_flat.glb
   DEPENDS ${ZORVANE_MODEL_HELPERS})

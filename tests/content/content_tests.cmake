@@ -15,3 +15,8 @@ set_tests_properties(content.generated_assets PROPERTIES LABELS unit)
 add_test(NAME content.gltf_writer
   COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/gltf_writer_test.py)
 set_tests_properties(content.gltf_writer PROPERTIES LABELS unit)
+
+add_test(NAME content.launch_pad_assets
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/launch_pad_assets_test.py
+          ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(content.launch_pad_assets PROPERTIES LABELS unit)
