@@ -98,6 +98,13 @@ protected:
         return pixels;
     }
 
+    // The same frame as the window would show it: without alpha.
+    static std::vector<glm::u8vec4> RenderOpaque(Scene& scene, FBO& target) {
+        std::vector<glm::u8vec4> pixels = Render(scene, target);
+        for (glm::u8vec4& p : pixels) p.a = 255;
+        return pixels;
+    }
+
     // The pixel a world point lands on through the camera as the last frame placed it.
     static glm::ivec2 PixelOf(const Camera& camera, const glm::vec3& point) {
         const glm::vec4 clip = camera.projection * camera.view * glm::vec4(point, 1.0f);

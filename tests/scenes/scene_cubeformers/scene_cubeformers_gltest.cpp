@@ -72,11 +72,7 @@ protected:
     }
 
     // One frame as the window would show it: without alpha.
-    std::vector<glm::u8vec4> Render() {
-        std::vector<glm::u8vec4> pixels = Objects3DSceneGlTest::Render(*_scene, *_target);
-        for (glm::u8vec4& p : pixels) p.a = 255;
-        return pixels;
-    }
+    std::vector<glm::u8vec4> Render() { return RenderOpaque(*_scene, *_target); }
 
     glm::ivec2 PixelOf(const glm::vec3& point) const {
         return Objects3DSceneGlTest::PixelOf(*_scene->_sub_scenes.at(0)->_content.cameras.at(0), point);

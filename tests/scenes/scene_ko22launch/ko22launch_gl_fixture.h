@@ -51,11 +51,7 @@ protected:
     }
 
     // One frame as the window would show it: without alpha.
-    std::vector<glm::u8vec4> Render() {
-        std::vector<glm::u8vec4> pixels = Objects3DSceneGlTest::Render(*_scene, *_target);
-        for (glm::u8vec4& p : pixels) p.a = 255;
-        return pixels;
-    }
+    std::vector<glm::u8vec4> Render() { return RenderOpaque(*_scene, *_target); }
 
     // Where a point of a node's own frame is in the world now.
     glm::vec3 WorldOf(uint32_t node, const glm::vec3& point) {

@@ -132,7 +132,9 @@ TEST_F(Ko22launchTestModelGlTest, FlamesHangUnderTheEnginesAndSmokeAroundTheMain
         SCOPED_TRACE(node);
         EXPECT_EQ(material->name, "Flame material " + std::to_string(node));
         for (uint32_t child : Node(static_cast<uint32_t>(node)).children) {
-            if (Node(child).name == "FlameNode") EXPECT_EQ(PrimitiveOf(Node(child)).material, material);
+            if (Node(child).name == "FlameNode") {
+                EXPECT_EQ(PrimitiveOf(Node(child)).material, material);
+            }
         }
     }
     ASSERT_EQ(_scene->_smoke_materials.size(), 4u);
