@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +16,14 @@
 #include <glm/vec4.hpp>
 
 #include "objects3d/objects3d.h"
+#include "quellsystem/quellsystem.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene.h"
 #include "support/gl_fixture.h"
 #include "support/linked_assets.h"
 #include "support/loose_assets.h"
 #include "support/render_target.h"
+#include "support/scene_tracks.h"
 #include "support/scoped_work_dir.h"
 #include "support/sync_keys.h"
 #include "util/camera/camera.h"
@@ -66,6 +69,15 @@ protected:
     static void TearDownTestSuite() {
         _shared_holder.reset();
         _suite_dir.reset();
+    }
+
+    // A test's working folder as the scene finds it: the run settings of production 0, the data
+    // folders and a track file without keys for every track the scene registers.
+    static void PrepareSceneFolder(const ScopedWorkDir& dir, std::initializer_list<const char*> folders,
+                                   std::span<const TrackDefault> tracks) {
+        CreateRunSettings(0, 0);
+        LinkAssetFolders(dir.Path(), folders);
+        WriteKeylessTrackFiles(dir, tracks);
     }
 
     void Set(const std::string& name, float value) { HoldSyncValue(*_music, name, value); }

@@ -42,9 +42,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
-        CreateRunSettings(0, 0);
-        LinkAssetFolders(_dir.Path(), kFolders);
-        WriteKeylessTrackFiles(_dir, CubeFormers::Tracks());
+        PrepareSceneFolder(_dir, kFolders, CubeFormers::Tracks());
         // The sizes of the greeting lists are the program's; each test starts from none.
         CubeFormers::_greeting_lists = {};
     }

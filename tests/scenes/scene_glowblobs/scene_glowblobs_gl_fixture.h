@@ -70,9 +70,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
-        CreateRunSettings(0, 0);
-        LinkAssetFolders(_dir.Path(), kFolders);
-        WriteKeylessTrackFiles(_dir, glowblobs_tracks());
+        PrepareSceneFolder(_dir, kFolders, glowblobs_tracks());
     }
 
     void TearDown() override {

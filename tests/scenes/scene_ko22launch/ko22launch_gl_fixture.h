@@ -29,9 +29,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
-        CreateRunSettings(0, 0);
-        LinkAssetFolders(_dir.Path(), kFolders);
-        WriteKeylessTrackFiles(_dir, Ko22launch::Tracks());
+        PrepareSceneFolder(_dir, kFolders, Ko22launch::Tracks());
     }
 
     void TearDown() override {
