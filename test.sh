@@ -17,6 +17,17 @@ cmake -S tests/fuzz -B build/fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -
 cmake --build build/fuzz -j "$JOBS"
 
 status=0
+failures=()
+reruns=()
+# After a failed ctest run in a tree: remember which tests failed, to name them at the end and run
+# them once more there.
+note_failed_tests() {
+  local dir=$1 log=$1/Testing/Temporary/LastTestsFailed.log
+  status=1
+  failures+=("$dir: $(cut -d: -f2- "$log" | paste -sd ',' | sed 's/,/, /g')")
+  reruns+=("$dir 0,0,0,$(cut -d: -f1 "$log" | paste -sd ',')")
+}
+
 echo "== Fuzzing the file readers for 60 s, side by side"
 # New inputs go to build/fuzz/corpus/<target>; the committed seeds stay as they are.
 fuzz_targets=(data_read track_file sync_command midi_read als_read gltf_read)
@@ -35,18 +46,19 @@ for i in "${!fuzz_targets[@]}"; do
     echo "$target: $(grep -E "^Done [0-9]+ runs" "build/fuzz/${target}_fuzz.log")"
   else
     tail -n 60 "build/fuzz/${target}_fuzz.log"
-    echo "Fuzzing $target found a fault; the input is in build/fuzz/ ($target-crash-*, -leak-*, -timeout-*, -oom-*)"
+    failures+=("Fuzzing $target found a fault; the input is in build/fuzz/ ($target-crash-*, -leak-*, -timeout-*, -oom-*)")
+    echo "${failures[-1]}"
     status=1
   fi
 done
 
 echo "== All tests (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir build/test --output-on-failure -j "$JOBS" || status=1
+  ctest --test-dir build/test --output-on-failure -j "$JOBS" || note_failed_tests build/test
 
 echo "== Tests without OpenGL under ASan + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$JOBS" -L unit || status=1
+  ctest --test-dir build/asan --output-on-failure -j "$JOBS" -L unit || note_failed_tests build/asan
 
 echo "== The program's start-up and shut-down under ASan + UBSan (Xvfb)"
 # The end-to-end start-up cases run the sanitized program itself, through every way a run ends;
@@ -55,6 +67,19 @@ echo "== The program's start-up and shut-down under ASan + UBSan (Xvfb)"
 # with the driver's and the desktop libraries' threads still winding down its tracer can crash.
 ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir build/asan --output-on-failure -L e2e -R '^e2e\.startup\.' || status=1
+  ctest --test-dir build/asan --output-on-failure -L e2e -R '^e2e\.startup\.' || note_failed_tests build/asan
+
+if [ "$status" -ne 0 ]; then
+  # A long run's log is often read from its end only: say there what failed, and run each failed
+  # test once more with its output, which also tells a fault from one that shows only sometimes
+  # (the run fails either way).
+  echo "== What failed"
+  for line in "${failures[@]}"; do echo "$line"; done
+  for rerun in "${reruns[@]}"; do
+    read -r dir numbers <<<"$rerun"
+    echo "-- Once more in $dir"
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure -I "$numbers" || true
+  done
+fi
 
 exit $status
