@@ -24,9 +24,10 @@ Arrangement (show beats; big hit = sub boom, crash and a stab):
     0-64     sunrise on the launch pad: warm pads opening, a rising arpeggio (eighths, sixteenths
              from 48), the tick of the count on every beat (no kick); sub roots from 32, the
              sunrise bell 32-64, closed hats from 48; the countdown toms 60, 61, 62, 63
-    64-128   lift-off: crash and the kick on every beat from 64; off-beat bass, then octave bass
-             from 96; claps on 2 and 4 from 80; the lead climbs in long notes from 96; riser
-             96-127.5, snare roll 112-127.5, kick eighths 124-127.5; silence 127.5-128
+    64-128   lift-off: crash and the kick on every beat from 64 (firmer from 96); off-beat bass and
+             off-beat hats, then octave bass and sixteenth hats from 96; claps on 2 and 4 80-112;
+             the lead climbs in long notes from 96; riser 96-127.5, snare roll 112-127.5, kick
+             eighths 124-127.5; silence 127.5-128
     128-192  cruising past a planet and a probe: BIG HIT at 128; the theme on the lead (128 and
              160, crash at 160), half-time drums (kick on 1 and the and of 2, gated snare on 3),
              a gliding bass line, soft pads and an echoing arpeggio; tom fill 188-192
@@ -45,10 +46,11 @@ Arrangement (show beats; big hit = sub boom, crash and a stab):
              bass, stabs on the and of 2 and 4, strings, the theme again (384, 416; crash at 416);
              riser 432-448, tom fill 444-448
     448-512  the tunnel and home: BIG HIT at 448; the peak 448-480 (everything, the theme
-             doubled an octave up; crash at 464); the outro thins out: the lead is gone at 480,
-             hats, claps and arpeggio at 488, kick and bass at 496, the tick of the count returns
-             496-504 over the pads; FINAL HIT at 504 (kick, boom, crash, gated snare, D major 9
-             on chords, lead and bass) that rings out to the end (512)
+             doubled an octave up; crash at 464); the outro thins out: lead and stabs are gone at
+             480, hats, claps, arpeggio and the octave bass at 488 (a long root to 496), the kick
+             at 496; the tick of the count returns 496-504 over the pads; FINAL HIT at 504 (kick,
+             boom, crash, gated snare, D major 9 on chords, lead and bass) that rings out and
+             fades to silence 509-512
 """
 import numpy as np
 
@@ -221,7 +223,7 @@ def hats_hits():
         hits += [(beat + s * 0.25, HAT, accents[s]) for s in range(4)] + [(beat + 0.5, TICK, 70)]
     hits += [(b, TICK, 110 if b % BAR == 0 else 76) for b in beats(496, FINAL_HIT)]
     crashes = (LIFT_OFF, CRUISE, 160) + GREETING_HITS + (MACHINERY, 352, DISCO, 416, TUNNEL, 464, FINAL_HIT)
-    return hits + [(b, CRASH, 116) for b in crashes]
+    return hits + [(b, CRASH, 127 if b in BIG_HITS else 112) for b in crashes]
 
 
 def octave_bass(start, end, velocity=104):
@@ -378,7 +380,7 @@ def render_drums(kick, snare, hats, rng, mix):
         if key == KICK:
             mix.add(kick_sound * (0.4 * velocity / 127.0), at(start))
         else:
-            mix.add(boom * 0.45, at(start), reverb=0.25)
+            mix.add(boom * 0.6, at(start), reverb=0.25)
     claps = [synth.clap(rng) for _ in range(3)]
     snares = [synth.snare(rng, length=0.22, tone_hz=210.0) for _ in range(3)]
     big_snare = synth.gated_snare(rng, gate=0.2)
@@ -613,7 +615,7 @@ def render_chords(chords, mix):
             mix.add(sound * pad_level(start), at(start), reverb=0.45, ducked=True)
         else:
             big = end - start > 1
-            level = 0.34 if big else (0.22 if MACHINERY <= start < DISCO else 0.24)
+            level = 0.44 if big else (0.22 if MACHINERY <= start < DISCO else 0.24)
             mix.add(stab_voice(tuple(keys), gate, big) * level, at(start), reverb=0.3, echo=0.15 if big else 0.1,
                     ducked=not big)
 

@@ -132,7 +132,7 @@ TEST_F(StarSystemMusicTest, BigHitsLandOnThePhrasesTheShowFollows) {
     }
     // Each big hit is louder in its first beat than the bar before it.
     for (double hit : {128.0, 384.0, 448.0, 504.0}) {
-        EXPECT_GT(RmsDb(hit, hit + 1.0), RmsDb(hit - 4.0, hit) + 1.0) << "big hit at " << hit;
+        EXPECT_GT(RmsDb(hit, hit + 1.0), RmsDb(hit - 4.0, hit) + 1.5) << "big hit at " << hit;
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(StarSystemMusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
     for (Span span : kGrooves) {
         EXPECT_NEAR(RmsDb(span.from, span.to), groove, 2.0) << span.from;
         // Kick and bass leave room for the rest, and the hats are there.
-        EXPECT_LT(EnergyShare(span, 120.0, true), 0.55) << span.from;
+        EXPECT_LT(EnergyShare(span, 120.0, true), 0.5) << span.from;
         EXPECT_GT(EnergyShare(span, 5000.0, false), 0.01) << span.from;
     }
     EXPECT_LT(RmsDb(0, 64), groove - 6.0) << "the launch pad starts quietly";
