@@ -178,7 +178,8 @@ def tom_fill(start):
 
 
 def kick_hits():
-    hits = four_on_the_floor(LIFT_OFF, 96, 96) + four_on_the_floor(96, 124) + [(b, KICK, 112) for b in beats(124, 127.5, 0.5)]
+    hits = four_on_the_floor(LIFT_OFF, 96, 96) + four_on_the_floor(96, 124)
+    hits += [(b, KICK, 112) for b in beats(124, 127.5, 0.5)]
     for bar in beats(CRUISE, GREETINGS, BAR):
         hits += [(bar, KICK, 122), (bar + 1.5, KICK, 104)]
     hits += four_on_the_floor(GREETINGS, UFOS)
@@ -199,7 +200,8 @@ def snare_hits():
     for beat in beats(MACHINERY, DISCO):
         if beat % 2 == 1:
             hits.append((beat, CLAP, 118))
-        hits += [(beat + 0.75, SNARE, 56), (beat + 0.25, SNARE, 44)] if beat % 2 == 0 else [(beat + 0.75, SNARE, 60)]
+        ghosts = ((0.25, 44), (0.75, 56)) if beat % 2 == 0 else ((0.75, 60),)
+        hits += [(beat + offset, SNARE, velocity) for offset, velocity in ghosts]
     hits += [(b, CLAP, 118) for b in beats(DISCO, 444, 2.0, 1.0)] + tom_fill(444)
     hits += [(b, CLAP, 120) for b in beats(TUNNEL, 488, 2.0, 1.0)]
     return hits + [(FINAL_HIT, SNARE, 127)]
@@ -308,7 +310,8 @@ def arp_notes():
 def chord_notes():
     """(start, end, key, velocity): pads at velocity up to 90, stabs (an octave up) above."""
     notes = []
-    for start, end, velocity in ((LAUNCH, 127.5, 80), (CRUISE, UFOS, 72), (UFOS, 319.5, 76), (DISCO, FINAL_HIT, 70)):
+    spans = ((LAUNCH, 127.5, 80), (CRUISE, UFOS, 72), (UFOS, 319.5, 76), (DISCO, FINAL_HIT, 70))
+    for start, end, velocity in spans:
         for beat in beats(start, end, CHORD_BEATS):
             notes += [(beat, min(beat + CHORD_BEATS, end) - RELEASE_GAP, key, velocity) for key in chord(beat)]
     stabs = list(BIG_HITS[:3]) + list(GREETING_HITS)

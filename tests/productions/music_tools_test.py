@@ -133,7 +133,8 @@ class SyndrumTest(unittest.TestCase):
                 self.assertAlmostEqual(float(np.max(np.abs(out))), 1.0)
                 self.assertAlmostEqual(self.pitch(out[:int(0.02 * synth.RATE)]), hz, delta=0.08 * hz)
                 end = hz * 2.0 ** -fall
-                self.assertAlmostEqual(self.pitch(out[int(2.0 * synth.RATE):int(2.9 * synth.RATE)]), end, delta=0.01 * end)
+                settled = out[int(2.0 * synth.RATE):int(2.9 * synth.RATE)]
+                self.assertAlmostEqual(self.pitch(settled), end, delta=0.01 * end)
                 self.assertLess(abs(out[-1]), 1e-3)
 
 
