@@ -74,7 +74,7 @@ TEST_F(StarSystemMusicTest, NoteDataTempoAgreesWithTheTableOnQuarterNotes) {
     EXPECT_EQ(_music->_wave_format.nChannels, 2);
     EXPECT_EQ(_music->_wave_format.wBitsPerSample, 16);
 
-    for (double seconds : {0.375, 48.0, 120.3, 189.0}) {
+    for (double seconds : {0.5, 48.0, 120.3, 189.0}) {
         _music->SetPositionSeconds(seconds);
         EXPECT_FLOAT_EQ(_music->GetBeat(), static_cast<float>(seconds * kTempo / 60.0)) << seconds << " s";
     }
