@@ -102,6 +102,14 @@ zorvane_generator(NAME glimt2019_music
   DEPENDS productions/p6-glimt-2019/score.py ${ZORVANE_MUSIC_HELPERS}
   ARGS --score productions/p6-glimt-2019/score.py
   TEST_ARGS --score productions/p6-glimt-2019/score.py --excerpt 10)
+# The music of "Quelmark Star System": stream and note data from one score. Its reproducibility test
+# renders the song's first 8 s (the launch pad: pads, the rising arpeggio and the count).
+zorvane_generator(NAME star_system_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/quelmark-star-system.mp3 data/music/quelmark-star-system.mid
+  DEPENDS productions/p8-star-system/score.py ${ZORVANE_MUSIC_HELPERS}
+  ARGS --score productions/p8-star-system/score.py
+  TEST_ARGS --score productions/p8-star-system/score.py --excerpt 8)
 # The music of "murrel - loopward", a plain stream. Its reproducibility test renders the song's first
 # 8 s (the kick and the dark chord loop).
 zorvane_generator(NAME loopward_music

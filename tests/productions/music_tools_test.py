@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Checks of the music tools where a fault would not show in the rendered song's own tests: the
 limiter's ceiling, the delay's echoes, the filter's response, the resonant saw's harmonics, the
-swept noise's glide, the supersaw's spread, the MIDI writer's event order, and make_music's plain
-streams, excerpts and check of what it encoded."""
+swept noise's glide, the syndrum's falling pitch, the supersaw's spread, the MIDI writer's event
+order, and make_music's plain streams, excerpts and check of what it encoded."""
 import os
 import subprocess
 import sys
@@ -118,6 +118,24 @@ class SweptNoiseTest(unittest.TestCase):
                 first, last = self.centroid(out[:n // 8]), self.centroid(out[-n // 8:])
                 self.assertLess(abs(np.log2(first / start)), 1.0)
                 self.assertLess(abs(np.log2(last / end)), 1.0)
+
+
+class SyndrumTest(unittest.TestCase):
+    def pitch(self, part):
+        """Hz from the rising zero crossings of a stretch of a sine."""
+        rising = np.flatnonzero((part[:-1] < 0) & (part[1:] >= 0))
+        return (len(rising) - 1) * synth.RATE / (rising[-1] - rising[0])
+
+    def test_the_pitch_falls_from_its_start_by_the_octaves_asked_and_peaks_at_one(self):
+        for name, hz, fall in (("tom", 200.0, 1.0), ("pew", 400.0, 2.5)):
+            with self.subTest(name):
+                out = synth.syndrum(hz, length=3.0, fall=fall, sweep=0.3, tau=2.0)
+                self.assertAlmostEqual(float(np.max(np.abs(out))), 1.0)
+                self.assertAlmostEqual(self.pitch(out[:int(0.02 * synth.RATE)]), hz, delta=0.08 * hz)
+                end = hz * 2.0 ** -fall
+                settled = out[int(2.0 * synth.RATE):int(2.9 * synth.RATE)]
+                self.assertAlmostEqual(self.pitch(settled), end, delta=0.01 * end)
+                self.assertLess(abs(out[-1]), 1e-3)
 
 
 class SupersawTest(unittest.TestCase):

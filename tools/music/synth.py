@@ -208,6 +208,17 @@ def gated_snare(rng, gate=0.16, length=0.3):
     return out / np.max(np.abs(out))
 
 
+def syndrum(hz, length=0.5, fall=1.0, sweep=0.1, tau=0.16):
+    """The electronic tom of late-seventies disco: a sine that starts at hz and falls by fall octaves,
+    most of the way within sweep seconds, under an exponential decay. Peaks at 1."""
+    n = int(length * RATE)
+    t = seconds(n)
+    f = hz * 2.0 ** (-fall * (1.0 - np.exp(-t / sweep)))
+    out = np.sin(2.0 * np.pi * np.cumsum(f) / RATE) * decay(n, tau, attack=0.0005)
+    out *= np.clip((length - t) / 0.02, 0.0, 1.0)
+    return out / np.max(np.abs(out))
+
+
 def crash(rng, length=2.6):
     n = int(length * RATE)
     body = fft_band(rng.standard_normal((n, 2)), 3500.0, 17000.0, slope=2)
