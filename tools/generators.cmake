@@ -128,6 +128,15 @@ zorvane_generator(NAME diffuse_environment SCRIPT tools/assets/make_diffuse_envi
 # The star-system production's model scenes: the launch complex under its sunrise sky, the planet
 # and the probe. The planet's file name holds spaces, so its path is quoted wherever it goes.
 set(ZORVANE_KO22_FOLDER data/models/quelmark/ko22_zell)
+set(ZORVANE_KO22_HELPERS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
+zorvane_generator(NAME launchpad_model SCRIPT tools/assets/make_launchpad_model.py
+  OUTPUTS ${ZORVANE_KO22_FOLDER}/Launchpad_7.glb
+  DEPENDS ${ZORVANE_KO22_HELPERS}
+  TEST_ARGS --texture-side 64)
+zorvane_generator(NAME probe_model SCRIPT tools/assets/make_probe_model.py
+  OUTPUTS ${ZORVANE_KO22_FOLDER}/Probe5_textured.glb
+  DEPENDS ${ZORVANE_KO22_HELPERS}
+  TEST_ARGS --texture-side 64)
 zorvane_generator(NAME woofer_planet_model SCRIPT tools/assets/make_woofer_planet_model.py
   OUTPUTS "${ZORVANE_KO22_FOLDER}/Woofer Planet 5.glb"
   DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/make_nebula_cube.py
