@@ -23,6 +23,8 @@ constexpr std::array<TrackDefault, 3> kTracks{{{"discScroll", 1.0f}, {"discDrops
 
 const glm::vec3 kEye(1.0f, 15.0f, -5.0f);
 constexpr float kFarPlane = 1500.0f;
+// The sky shows through every dark tile and gap: at full strength it would drown the floor's light.
+const glm::vec3 kSkyDimming(0.3f);
 
 }  // namespace
 
@@ -36,7 +38,7 @@ void DiscoTiles::Reshape(int width, int height) { ContainerReshape(width, height
 
 void DiscoTiles::Init() {
     _sky_box.initFromFiles(glm::vec3(0.0f), kSkyBase, "png");
-    _sky_box._color = glm::vec3(0.3f);
+    _sky_box._color = kSkyDimming;
 
     const std::shared_ptr<Camera> camera = _container.AddCamera();
     camera->LookAt(kEye, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));

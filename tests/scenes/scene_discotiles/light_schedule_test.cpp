@@ -89,7 +89,7 @@ TEST(DiscoLightSchedule, SourcesFallFifteenTilesInsideTheFloor) {
         EXPECT_LE(high, 65.0f);
         EXPECT_GT(high, 64.9f);
     }
-    // Four tiles narrower floor, four tiles narrower range.
+    // A smaller floor keeps the same margin.
     os::srand(7);
     const std::vector<Drop> drops = make_drops(9600.0, 76);
     for (const Drop& drop : drops) ASSERT_TRUE(drop.x >= 15.0f && drop.x <= 61.0f && drop.z >= 15.0f && drop.z <= 61.0f);
