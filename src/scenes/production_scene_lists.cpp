@@ -7,6 +7,7 @@
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_box_grid/scene_box_grid.h"
 #include "scenes/scene_cubeformers/scene_cubeformers.h"
+#include "scenes/scene_discotiles/scene_discotiles.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scene_hypnotunnel/scene_hypnotunnel.h"
@@ -26,6 +27,7 @@ namespace {
 const std::map<std::string, SceneFactory>& scene_factories() {
     static const std::map<std::string, SceneFactory> factories = {
         {"CubeFormers", &make_scene<CubeFormers>},
+        {"DiscoTiles", &make_scene<DiscoTiles>},
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},
