@@ -67,7 +67,7 @@ size_t alphabet_index(char c) {
 }
 
 size_t greeting_index(float group, size_t count) {
-    if (std::isnan(group)) return 0;
+    if (!std::isfinite(group)) return 0;
     const double n = static_cast<double>(count);
     double wrapped = std::fmod(std::trunc(static_cast<double>(group)), n);
     if (wrapped < 0.0) wrapped += n;

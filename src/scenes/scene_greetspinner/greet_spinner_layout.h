@@ -43,8 +43,8 @@ char character_at(std::string_view padded, size_t i);
 size_t alphabet_index(char c);
 
 // The list position "grspGroup" selects: truncated toward zero, then wrapped onto the list, so
-// that a negative value counts back from the end (-1 is the last name). A value that is not a
-// number selects the first name. count must be at least 1.
+// that a negative value counts back from the end (-1 is the last name). A value that is not
+// finite selects the first name. count must be at least 1.
 size_t greeting_index(float group, size_t count);
 
 // The turn of a wheel, in radians, from the box of ia (progress 0) straight to that of ib

@@ -37,7 +37,7 @@ constexpr float kFrontZ = 7.5f + 0.5f;
 
 // One scene for the whole suite: its two 7168 x 7168 atlases take seconds to render on a software
 // renderer. Every test starts from the scene's track defaults and a camera square in front of the
-// row of wheels, the light gizmo off.
+// row of wheels, lit from the front, a soft glow and the light gizmo off.
 class GreetSpinnerGlTest : public Objects3DSceneGlTest {
 protected:
     static constexpr std::initializer_list<const char*> kFolders = {
@@ -64,9 +64,10 @@ protected:
         GlTest::SetUp();
         for (const TrackDefault& track : GreetSpinner::Tracks()) Hold(track.name, track.value);
         for (const CommonSyncTrack& track : common_sync_tracks()) Hold(track.name, track.default_value);
-        Hold({{"cameraEyeX", Middle()}, {"cameraEyeY", 2.0f}, {"cameraEyeZ", 21.0f}, {"cameraDstX", Middle()},
-              {"cameraDstY", 0.0f}, {"cameraDstZ", 7.0f}, {"lightX", Middle()}, {"lightY", 6.0f}, {"lightZ", 16.0f},
-              {"lightDrawSize", 0.0f}});
+        Hold({{"cameraEyeX", Middle()}, {"cameraEyeY", 1.5f}, {"cameraEyeZ", 18.0f}, {"cameraDstX", Middle()},
+              {"cameraDstY", 0.0f}, {"cameraDstZ", 7.5f}, {"lightX", Middle()}, {"lightY", 5.0f}, {"lightZ", 14.0f},
+              {"lightIntensity", 4.0f}, {"lightDrawSize", 0.0f}, {"sceneGlowIntensity", 1.0f},
+              {"sceneGlowScale", 1.0f}});
     }
 
     void TearDown() override {
@@ -90,6 +91,24 @@ protected:
     std::vector<glm::u8vec4> Render() { return RenderOpaque(*_scene, *_target); }
     static void Save(const std::string& name, const std::vector<glm::u8vec4>& pixels) {
         SaveArtifactPng(name, kW, kH, pixels);
+    }
+    // A frame at the show's 1280 x 720 for review, as the window would show it.
+    static void SaveLarge(const std::string& name) {
+        constexpr int kShowW = 1280;
+        constexpr int kShowH = 720;
+        FBO target(kShowW, kShowH, FBOType::Rgba8NoMipmap, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        target.Bind(true);
+        reset_gl_state();
+        _scene->Reshape(kShowW, kShowH);
+        _scene->Draw();
+        reset_gl_state();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
+        std::vector<glm::u8vec4> pixels = ReadPixels(0, 0, kShowW, kShowH);
+        target.Unbind();
+        for (glm::u8vec4& p : pixels) p.a = 255;
+        SaveArtifactPng(name, kShowW, kShowH, pixels);
     }
 
     glm::ivec2 PixelOf(const glm::vec3& point) const {
@@ -147,6 +166,8 @@ protected:
         return pixels;
     }
 
+    // The renderer reads its shader sources on first use.
+    ScopedLooseAssets _loose;
     static inline std::unique_ptr<Music> _suite_music;
     static inline std::unique_ptr<GreetSpinner> _scene;
     static inline std::unique_ptr<FBO> _target;
@@ -238,7 +259,7 @@ TEST_F(GreetSpinnerGlTest, TheAtlasHoldsEachGlyphCentredInItsCellAndNothingInThe
 }
 
 TEST_F(GreetSpinnerGlTest, AtRestTheFirstNameStandsCentredAtTheFrontAndItsLettersGlow) {
-    Save("scene_greetspinner_defaults", Render());
+    SaveLarge("scene_greetspinner_defaults");
     EmissiveOnly();
     const std::vector<glm::u8vec4> pixels = Render();
     Save("scene_greetspinner_defaults_emissive", pixels);
@@ -257,7 +278,7 @@ TEST_F(GreetSpinnerGlTest, AtRestTheFirstNameStandsCentredAtTheFrontAndItsLetter
 
 TEST_F(GreetSpinnerGlTest, HalfWayTheWheelsTurnAndOnlyTheOBoxesGlow) {
     Hold("grspProgress", 0.5f);
-    Save("scene_greetspinner_mid_turn", Render());
+    SaveLarge("scene_greetspinner_mid_turn");
     EXPECT_EQ(GlowingBoxes(), "O");
     EmissiveOnly();
     const std::vector<glm::u8vec4> pixels = Render();
@@ -267,7 +288,7 @@ TEST_F(GreetSpinnerGlTest, HalfWayTheWheelsTurnAndOnlyTheOBoxesGlow) {
 
 TEST_F(GreetSpinnerGlTest, AtTheEndOfTheTurnTheNextNameGlowsAndTheLastNameWrapsToTheFirst) {
     Hold("grspProgress", 1.0f);
-    Save("scene_greetspinner_next_name", Render());
+    SaveLarge("scene_greetspinner_next_name");
     EmissiveOnly();
     EXPECT_EQ(GlowingPlaces(Render()), PlacesOf(kGreetings[1]));
     Hold("grspGroup", 16.0f);
