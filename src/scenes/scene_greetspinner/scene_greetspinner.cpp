@@ -37,6 +37,8 @@ constexpr std::array<TrackDefault, 5> kTracks{{
 
 constexpr unsigned int kFaceSize = 168;
 constexpr int32_t kBufferFont = 0;
+constexpr int kCentred = 1;
+constexpr int kOnBottom = 3;
 constexpr float kContentScale = 25.0f;
 constexpr float kLightNear = 0.035f;
 constexpr float kLightFar = 70.0f;
@@ -108,9 +110,10 @@ void GreetSpinner::BuildFontAtlas() {
     LogVerbose("{} characters, {} letters per row, sr is {}", _alphabet.size(), _cells_per_row,
                greetspinner::integer_sqrt(static_cast<int32_t>(_alphabet.size())));
 
+    // An atlas is some 260 MB with its mip chain: the old one goes before the new one is made.
     _letter_atlas.reset();
     _letter_atlas = std::make_unique<FBO>(_atlas_side, _atlas_side, FBOType::Rgba8, 0);
-    if (_atlas_side >= 2) _text->Reshape(_atlas_side, _atlas_side);
+    _text->Reshape(_atlas_side, _atlas_side);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     _letter_atlas->Bind(true);
     _text->SetGLState();
@@ -118,7 +121,7 @@ void GreetSpinner::BuildFontAtlas() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     for (size_t k = 0; k < _alphabet.size(); ++k) {
         const glm::vec2 at = greetspinner::cell_text_position(k, _cells_per_row);
-        _text->PrintAligned(at.x, at.y, 1.0f, 1.0f, 1.0f, 1, 3, "%c", _alphabet[k]);
+        _text->PrintAligned(at.x, at.y, 1.0f, 1.0f, 1.0f, kCentred, kOnBottom, "%c", _alphabet[k]);
     }
     _letter_atlas->Unbind();
 
