@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "bench_gl_context.h"
 #include "bench_runs.h"
+#include "objects3d/objects3d.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
@@ -23,8 +23,8 @@
 
 // GreetSpinner's start and frame. Init renders the two 7168 x 7168 letter atlases with their mip
 // chains and builds the 48 letter boxes: its time per scene, and "rss_mb", how much the process
-// grows while the scene lives (on llvmpipe the textures are process memory). The frame is the row
-// of 13 wheels of 48 shadowed boxes at 1280 x 720, seen whole, mid-turn. Run under Xvfb;
+// grows when its first scene is built (on llvmpipe the textures are process memory). The frame is
+// the row of 13 wheels of 48 shadowed boxes at 1280 x 720, seen whole, mid-turn. Run under Xvfb;
 // LP_NUM_THREADS sets llvmpipe's threads.
 namespace {
 
@@ -82,34 +82,35 @@ void BM_GreetSpinnerInit(benchmark::State& state) {
     if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     WorkFolder folder;
     std::unique_ptr<Music> music = MakeMusic();
-    // A first scene makes the container's shared programs and tables, which every later scene shares.
-    auto holder = std::make_unique<GreetSpinner>();
-    holder->_music = music.get();
+    // The container's shared programs and tables are made once, before anything is measured.
+    const Objects3D keeper;
+    // The first scene of the process shows what the scene adds to it. Later ones reuse the pages
+    // the allocator kept from the scenes before them, so their growth says little.
+    glFinish();
+    const double before = ResidentMegabytes();
+    auto first = std::make_unique<GreetSpinner>();
+    first->_music = music.get();
     reset_gl_state();
-    holder->Init();
-    double growth = 0.0;
+    first->Init();
+    glFinish();
+    state.counters["rss_mb"] = ResidentMegabytes() - before;
+    first.reset();
     for (auto _ : state) {
-        glFinish();
-        const double before = ResidentMegabytes();
-        const auto start = std::chrono::steady_clock::now();
         auto scene = std::make_unique<GreetSpinner>();
         scene->_music = music.get();
         reset_gl_state();
         scene->Init();
         glFinish();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        growth += ResidentMegabytes() - before;
         state.PauseTiming();
         scene.reset();
         glFinish();
         state.ResumeTiming();
     }
     if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while building");
-    state.counters["rss_mb"] = benchmark::Counter(growth, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GreetSpinnerInit)
     ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
+    ->UseRealTime()
     ->Apply(bench_runs<BenchRuns{.iterations = 3}>);
 
 void BM_GreetSpinnerFrame(benchmark::State& state) {
