@@ -69,9 +69,13 @@ zorvane_generator(NAME geosans_font SCRIPT tools/assets/make_geosans_font.py
   OUTPUTS data/common/fonts/GeosansLight.ttf data/common/fonts/GeosansLight-LICENSE.txt)
 zorvane_generator(NAME segui_font SCRIPT tools/assets/make_segui_font.py
   OUTPUTS data/common/fonts/SegUIVar.ttf data/common/fonts/SegUIVar-LICENSE.txt)
+zorvane_generator(NAME impact_font SCRIPT tools/assets/make_impact_font.py
+  OUTPUTS data/common/fonts/Impact.ttf data/common/fonts/Impact-LICENSE.txt)
 
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg
+          data/materials/matlib07_pbr_material/textures/d880mat_normal.jpeg
+          data/materials/matlib07_pbr_material/textures/d880mat_metallicRoughness.png
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
 # What every score plays through: the synthesizer, the buses, the chord helpers and the MIDI writer.
 set(ZORVANE_MUSIC_HELPERS tools/music/__init__.py tools/music/synth.py tools/music/mixer.py

@@ -10,6 +10,7 @@
 #include "scenes/scene_discotiles/scene_discotiles.h"
 #include "scenes/scene_glowblobs/scene_glowblobs.h"
 #include "scenes/scene_glowtext/scene_glowtext.h"
+#include "scenes/scene_greetspinner/scene_greetspinner.h"
 #include "scenes/scene_hypnotunnel/scene_hypnotunnel.h"
 #include "scenes/scene_ko22launch/scene_ko22launch.h"
 #include "scenes/scene_lwballs/scene_lwballs.h"
@@ -30,6 +31,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
         {"DiscoTiles", &make_scene<DiscoTiles>},
         {"GlowBlobs", &make_scene<GlowBlobs>},
         {"GlowText", &make_scene<GlowText>},
+        {"GreetSpinner", &make_scene<GreetSpinner>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},
         {"Ko22launch", &make_scene<Ko22launch>},
         {"Ko22text", &make_scene<Ko22text>},

@@ -1,11 +1,17 @@
 #!/usr/bin/python3
-"""Makes the metal seen through the title letters:
-data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg.
+"""Makes the metal seen through the title letters and on the greeting wheels' boxes, three maps of the
+same plates in data/materials/matlib07_pbr_material/textures/:
 
-1024 x 1024 pixels, 8-bit RGB baseline JPEG, tileable: hexagonal plates of brushed steel, each brushed
-in one of three directions and shaded a little differently, a few of them anodised gold and a few
-blue, separated by dark grooves with a bright bevel on their upper edge. The plates are 64 pixels
-across, 16 to a row and 18 rows to the tile.
+- d880mat_baseColor.jpeg: 8-bit RGB baseline JPEG: hexagonal plates of brushed steel, each brushed in one
+  of three directions and shaded a little differently, a few of them anodised gold and a few blue,
+  separated by dark grooves with a bright bevel on their upper edge;
+- d880mat_normal.jpeg: 8-bit RGB baseline JPEG, the tangent-space normals (red along +u, green up the
+  image) of the plates' relief: flat tops with fine brushing ridges, bevels sloping down into the grooves;
+- d880mat_metallicRoughness.png: 8-bit RGB PNG in glTF's channels: green roughness (the brushed tops
+  fairly smooth, rougher across the brushing, the grooves rough), blue metalness (metal plates, dull
+  grooves), red unused at full.
+
+All 1024 x 1024 pixels and tileable. The plates are 64 pixels across, 16 to a row and 18 rows to the tile.
 """
 import math
 import os
@@ -14,11 +20,11 @@ import sys
 import numpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from assets.texture_noise import blur, fractal_noise, to_bytes  # noqa: E402
+from assets.texture_noise import blur, fractal_noise, normal_map, to_bytes  # noqa: E402
 from common.generator_cli import output_path, parse_out_root  # noqa: E402
-from common.image_encode import encode_jpeg  # noqa: E402
+from common.image_encode import encode_jpeg, encode_png  # noqa: E402
 
-OUTPUT = "data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg"
+FOLDER = "data/materials/matlib07_pbr_material/textures"
 SIZE = 1024
 COLUMNS, ROWS = 16, 18
 SEED = 880
@@ -56,6 +62,7 @@ def hex_cells(size=SIZE):
 
 
 def material(rng):
+    """The three maps as uint8 RGB arrays, keyed by file name."""
     cell, _, edge, offset = hex_cells()
     cells = COLUMNS * ROWS
     tone = rng.random(cells)
@@ -93,13 +100,30 @@ def material(rng):
     facing_up = -offset[1] / numpy.maximum(numpy.hypot(offset[0], offset[1]), 1e-6)
     colour = colour * (1 + 0.35 * bevel_band * facing_up)[..., None]
     colour = colour * (1 - groove)[..., None] + numpy.array([0.06, 0.06, 0.07]) * groove[..., None]
-    return to_bytes(numpy.clip(colour, 0, 1))
+
+    # Relief in pixels: each plate a raised plateau whose edge slopes down over the bevel into the groove,
+    # its top lined by the brushing and tilted a little per plate.
+    slope = numpy.clip(edge / 4.5, 0, 1)
+    height = 2.5 * (slope * slope * (3 - 2 * slope)) + 0.12 * brushed + 0.05 * (tone[cell] - 0.5)
+    normals = normal_map(height, 1.0)
+
+    roughness = 0.32 + 0.1 * tone[cell] + 0.06 * numpy.abs(brushed)
+    roughness = roughness * (1 - groove) + 0.9 * groove
+    metallic = numpy.where(plate < 0.08, 0.85, 1.0) * (1 - groove) + 0.1 * groove
+    metallic_roughness = numpy.stack([numpy.ones_like(roughness), roughness, metallic], axis=-1)
+    return {
+        "d880mat_baseColor.jpeg": to_bytes(numpy.clip(colour, 0, 1)),
+        "d880mat_normal.jpeg": normals,
+        "d880mat_metallicRoughness.png": to_bytes(numpy.clip(metallic_roughness, 0, 1)),
+    }
 
 
 def main():
     args = parse_out_root(__doc__)
-    with open(output_path(args.out, OUTPUT), "wb") as out:
-        out.write(encode_jpeg(material(numpy.random.default_rng(SEED))))
+    for name, pixels in material(numpy.random.default_rng(SEED)).items():
+        encode = encode_png if name.endswith(".png") else encode_jpeg
+        with open(output_path(args.out, f"{FOLDER}/{name}"), "wb") as out:
+            out.write(encode(pixels))
 
 
 if __name__ == "__main__":
