@@ -125,3 +125,25 @@ zorvane_generator(NAME diffuse_environment SCRIPT tools/assets/make_diffuse_envi
           ${ZORVANE_DIFFUSE_FOLDER}/diffuse_negy.hdr ${ZORVANE_DIFFUSE_FOLDER}/diffuse_posy.hdr
           ${ZORVANE_DIFFUSE_FOLDER}/diffuse_negz.hdr ${ZORVANE_DIFFUSE_FOLDER}/diffuse_posz.hdr
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/make_nebula_cube.py ${CMAKE_SOURCE_DIR}/tools/common/noise.py)
+# The star-system production's model scenes: the launch complex under its sunrise sky, the planet
+# and the probe. The planet's file name holds spaces, so its path is quoted wherever it goes.
+set(ZORVANE_KO22_FOLDER data/models/quelmark/ko22_zell)
+set(ZORVANE_KO22_HELPERS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
+zorvane_generator(NAME launchpad_model SCRIPT tools/assets/make_launchpad_model.py
+  OUTPUTS ${ZORVANE_KO22_FOLDER}/Launchpad_7.glb
+  DEPENDS ${ZORVANE_KO22_HELPERS}
+  TEST_ARGS --texture-side 64)
+zorvane_generator(NAME probe_model SCRIPT tools/assets/make_probe_model.py
+  OUTPUTS ${ZORVANE_KO22_FOLDER}/Probe5_textured.glb
+  DEPENDS ${ZORVANE_KO22_HELPERS}
+  TEST_ARGS --texture-side 64)
+zorvane_generator(NAME woofer_planet_model SCRIPT tools/assets/make_woofer_planet_model.py
+  OUTPUTS "${ZORVANE_KO22_FOLDER}/Woofer Planet 5.glb"
+  DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/make_nebula_cube.py
+  TEST_ARGS --texture-width 128)
+set(ZORVANE_SUNRISE_FOLDER data/skybox/quelmark/Launchpad_sunrise)
+zorvane_generator(NAME launchpad_sunrise_sky SCRIPT tools/assets/make_sunrise_sky.py
+  OUTPUTS ${ZORVANE_SUNRISE_FOLDER}/negx.png ${ZORVANE_SUNRISE_FOLDER}/posx.png ${ZORVANE_SUNRISE_FOLDER}/negy.png
+          ${ZORVANE_SUNRISE_FOLDER}/posy.png ${ZORVANE_SUNRISE_FOLDER}/negz.png ${ZORVANE_SUNRISE_FOLDER}/posz.png
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/make_nebula_cube.py
+  TEST_ARGS --side 64)

@@ -20,3 +20,8 @@ add_test(NAME content.launch_pad_assets
   COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/launch_pad_assets_test.py
           ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(content.launch_pad_assets PROPERTIES LABELS unit)
+
+add_test(NAME content.star_system_models
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/star_system_models_test.py
+          ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(content.star_system_models PROPERTIES LABELS unit)

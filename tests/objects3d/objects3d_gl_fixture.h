@@ -20,7 +20,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 // GL tests of the 3D container run in a folder holding the committed shaders and the generated
-// tables, environments, sky and models as loose assets, the way a production's folder does.
+// tables, environments, skies and models as loose assets, the way a production's folder does.
 class Objects3DGlTest : public GlTest {
 protected:
     void SetUp() override;
@@ -49,7 +49,7 @@ private:
 
 inline void Objects3DGlTest::SetUp() {
     GlTest::SetUp();
-    for (const char* folder : {"data/objects3d", "data/effects/skybox", "data/util", "data/models"}) {
+    for (const char* folder : {"data/objects3d", "data/effects/skybox", "data/skybox", "data/util", "data/models"}) {
         Link(ZORVANE_SOURCE_DIR, folder);
         Link(ZORVANE_GENERATED_ROOT, folder);
     }

@@ -2,7 +2,7 @@
 """Software preview of a generated .gltf model: a few views side by side in one PNG, to look at a model
 without the engine.
 
-Usage: render_preview.py MODEL.gltf OUT.png [--size PIXELS]
+Usage: render_preview.py MODEL.gltf|MODEL.glb OUT.png [--size PIXELS]
 
 Each view is a perspective picture with a z-buffer, the base-colour texture (times its factor) lit by
 one sun and a sky fill, plus the emissive texture (times its factor). It follows the node tree and its
@@ -14,6 +14,7 @@ import io
 import json
 import math
 import os
+import struct
 import sys
 
 import numpy
@@ -46,20 +47,33 @@ def _node_matrix(node):
 
 
 class Model:
-    """The triangles of a .gltf file in world space with their material look-ups."""
+    """The triangles of a .gltf or .glb file in world space with their material look-ups."""
 
     def __init__(self, path):
         folder = os.path.dirname(path)
-        with open(path, encoding="utf-8") as stream:
-            self.doc = json.load(stream)
-        self.buffers = []
-        for buffer in self.doc["buffers"]:
-            with open(os.path.join(folder, buffer["uri"]), "rb") as stream:
-                self.buffers.append(stream.read())
+        with open(path, "rb") as stream:
+            data = stream.read()
+        if path.endswith(".glb"):
+            json_length = struct.unpack_from("<I", data, 12)[0]
+            self.doc = json.loads(data[20:20 + json_length])
+            bin_length = struct.unpack_from("<I", data, 20 + json_length)[0]
+            self.buffers = [data[28 + json_length:28 + json_length + bin_length]]
+        else:
+            self.doc = json.loads(data)
+            self.buffers = []
+            for buffer in self.doc["buffers"]:
+                with open(os.path.join(folder, buffer["uri"]), "rb") as stream:
+                    self.buffers.append(stream.read())
         self.images = []
         for image in self.doc.get("images", []):
-            with open(os.path.join(folder, image["uri"]), "rb") as stream:
-                picture = Image.open(io.BytesIO(stream.read())).convert("RGB")
+            if "uri" in image:
+                with open(os.path.join(folder, image["uri"]), "rb") as stream:
+                    encoded = stream.read()
+            else:
+                view = self.doc["bufferViews"][image["bufferView"]]
+                start = view.get("byteOffset", 0)
+                encoded = self.buffers[view["buffer"]][start:start + view["byteLength"]]
+            picture = Image.open(io.BytesIO(encoded)).convert("RGB")
             self.images.append(numpy.asarray(picture, dtype=numpy.float64) / 255.0)
         self.triangles = []  # (world positions (n, 3, 3), uvs (n, 3, 2), material index)
         scene = self.doc["scenes"][self.doc.get("scene", 0)]

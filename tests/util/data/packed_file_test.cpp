@@ -127,6 +127,8 @@ TEST_F(PackedFileTest, ReadingWhatWasWrittenGivesTheSameEntries) {
         {"data/common/shaders/quad.vert", AsBytes(std::string("void main() {}\n\0", 16)), false},
         {"data/empty", {}, false},
         {"data\\back\\slash.png", AsBytes(binary), false},
+        // Spaces belong to the name: a model file is named "Woofer Planet 5.glb".
+        {"data/models/quelmark/ko22_zell/Woofer Planet 5.glb", AsBytes("glTF"), false},
         {"data/common/shaders/quad.vert", AsBytes("again"), false},
         {"Z", AsBytes(std::string(3, '\0')), false},
     };
@@ -145,6 +147,7 @@ TEST_F(PackedFileTest, ReadingWhatWasWrittenGivesTheSameEntries) {
     }
     // A text file keeps its terminating zero also for a reader that asks for binary bytes.
     EXPECT_EQ(DataFile::GetFile("data\\back\\slash.png", "rb", false), AsBytes(binary));
+    EXPECT_EQ(DataFile::GetFile("data/models/quelmark/ko22_zell/Woofer Planet 5.glb", "rb", false), AsBytes("glTF"));
     EXPECT_THROW(DataFile::GetFile("data/common/shaders/quad.vert", "rt", true), std::runtime_error);
 }
 
