@@ -43,7 +43,7 @@ TEST_F(Ko22dazozurGlTest, InitKeepsTheCommonLightDefaultsAndCastsShadowsInALarge
     EXPECT_TRUE(light.shadows);
     EXPECT_TRUE(Content()._shadows);
     EXPECT_TRUE(Content()._skybox_on);
-    EXPECT_FLOAT_EQ(Content()._skybox->_size, 4.0f * size);
+    EXPECT_FLOAT_EQ(Content()._skybox->_size, 10.0f * 4.0f * size);
     EXPECT_EQ(Content()._skybox->_position, glm::vec3(0.0f));
 }
 

@@ -35,7 +35,7 @@ TEST_F(Ko22LaunchPadGlTest, InitHangsThePadUnderItsWrapNodeInsideItsOwnSky) {
     const auto [size, centre] = Box();
     EXPECT_NEAR(size, glm::length(glm::vec3(100.0f, 60.0f, 100.0f)), 1e-3f);
     EXPECT_TRUE(Content()._skybox_on);
-    EXPECT_FLOAT_EQ(Content()._skybox->_size, size);
+    EXPECT_FLOAT_EQ(Content()._skybox->_size, 10.0f * size);
     EXPECT_EQ(Content()._skybox->_position, centre);
     // The sunrise both shows and lights the metal.
     const RenderContext& context = Content()._render_context;

@@ -55,7 +55,7 @@ TEST_F(Ko22probeGlTest, InitLoadsPlanetThenProbeRegistersTheProbeTracksAndCastsS
     EXPECT_TRUE(light.shadows);
     EXPECT_TRUE(Content()._shadows);
     EXPECT_TRUE(Content()._skybox_on);
-    EXPECT_FLOAT_EQ(Content()._skybox->_size, size);
+    EXPECT_FLOAT_EQ(Content()._skybox->_size, 10.0f * size);
     EXPECT_EQ(Content()._skybox->_position, glm::vec3(0.0f));
 }
 
