@@ -16,8 +16,6 @@
 
 namespace {
 
-int Luma(const glm::ivec3& p) { return (p.r + p.g + p.b) / 3; }
-
 class Ko22dazozurGlTest : public Ko22ModelsGlTest<Ko22dazozur> {
 protected:
     void SetUp() override {
@@ -32,7 +30,7 @@ TEST_F(Ko22dazozurGlTest, InitKeepsTheCommonLightDefaultsAndCastsShadowsInALarge
     Build();
     EXPECT_EQ(_music->_sync_values.size(), common_sync_tracks().size());
     EXPECT_EQ(_music->GetSyncVec3("light", "X", "Y", "Z"), glm::vec3(5.0f, 15.0f, 15.0f));
-    EXPECT_EQ(Craft().name, "Craft");
+    EXPECT_EQ(Craft().name, "scene-Craft");
     EXPECT_EQ(Content().GetNodeByIndex(1)->parent, 0);
 
     const float size = glm::length(glm::vec3(2.0f, 0.4f, 2.0f));
@@ -62,7 +60,7 @@ TEST_F(Ko22dazozurGlTest, AtBeatZeroTheThreeCopiesStandAtTheirPlaces) {
     // Each copy's top middle shows a saucer; between and beside them the sky stays.
     for (const glm::vec3& top : {glm::vec3(0.0f, 0.2f, 0.0f), glm::vec3(0.0f, 0.5f, 2.6f), glm::vec3(1.0f, 0.4f, -2.4f)}) {
         const glm::ivec2 p = PixelOf(top);
-        EXPECT_GT(glm::length(glm::vec3(Mean(shown, p, 1) - Mean(empty, p, 1))), 30.0f) << top.x << " " << top.z;
+        EXPECT_GT(Distance(Mean(shown, p, 1), Mean(empty, p, 1)), 30.0f) << top.x << " " << top.z;
     }
     for (const glm::vec3& gap : {glm::vec3(-2.0f, 0.0f, -2.0f), glm::vec3(2.5f, 0.0f, 2.0f)}) {
         const glm::ivec2 p = PixelOf(gap);
@@ -84,10 +82,10 @@ TEST_F(Ko22dazozurGlTest, TheCopiesRockWithTheBeat) {
 TEST_F(Ko22dazozurGlTest, TheLightFollowsLightXButKeepsItsColourAndTheContainerItsLook) {
     Build();
     Look({0.0f, 6.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
-    const glm::ivec2 east = PixelOf({0.8f, 0.2f, 0.0f});
-    const glm::ivec2 west = PixelOf({-0.8f, 0.2f, 0.0f});
     SetVec3("light", {3.0f, 2.0f, 0.0f});
     const std::vector<glm::u8vec4> lit_east = Render();
+    const glm::ivec2 east = PixelOf({0.8f, 0.2f, 0.0f});
+    const glm::ivec2 west = PixelOf({-0.8f, 0.2f, 0.0f});
     EXPECT_EQ(OnlyLight().position, glm::vec3(3.0f, 2.0f, 0.0f));
     Set("lightX", -3.0f);
     const std::vector<glm::u8vec4> lit_west = Render();

@@ -12,8 +12,6 @@
 
 namespace {
 
-int Luma(const glm::ivec3& p) { return (p.r + p.g + p.b) / 3; }
-
 class Ko22LaunchPadGlTest : public Ko22ModelsGlTest<Ko22LaunchPad> {
 protected:
     void SetUp() override {
@@ -64,7 +62,9 @@ TEST_F(Ko22LaunchPadGlTest, ThePadStandsBeforeTheSunriseSky) {
 TEST_F(Ko22LaunchPadGlTest, DrawFollowsTheCommonLightAndSceneTracks) {
     Build();
     Look({0.0f, 40.0f, 100.0f}, {0.0f, 0.0f, 0.0f});
-    Set("lightIntensity", 1.0f);
+    // Only the point light lights the pad.
+    Set("lightAmbient", 0.0f);
+    Set("lightIBL", 0.0f);
     const std::vector<glm::u8vec4> dim = Render();
     const float size = Box().first;
     const Light& light = OnlyLight();
@@ -79,6 +79,7 @@ TEST_F(Ko22LaunchPadGlTest, DrawFollowsTheCommonLightAndSceneTracks) {
     EXPECT_EQ(light.position, glm::vec3(0.0f, 30.0f, 20.0f));
     EXPECT_FLOAT_EQ(light.intensity, 3000.0f);
     EXPECT_FLOAT_EQ(Content()._render_context._exposure, 3.0f);
+    EXPECT_EQ(Content()._render_context._ibl_color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     const glm::ivec2 p = PixelOf({0.0f, 0.0f, 20.0f});
     EXPECT_GT(Luma(Mean(bright, p, 2)), Luma(Mean(dim, p, 2)) + 30);
 }

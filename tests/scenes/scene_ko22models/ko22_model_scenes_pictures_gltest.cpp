@@ -11,9 +11,6 @@
 
 namespace {
 
-int Luma(const glm::ivec3& p) { return (p.r + p.g + p.b) / 3; }
-float Distance(const glm::ivec3& a, const glm::ivec3& b) { return glm::length(glm::vec3(a - b)); }
-
 template <typename S>
 class ShippedModelsGlTest : public Ko22ModelsGlTest<S> {
 protected:
@@ -42,6 +39,10 @@ TEST_F(Ko22LaunchPadPicturesGlTest, TheRocketStandsOnThePadUnderTheSunrise) {
     glm::vec3 max;
     Content().GetBoundingBox("Launchpad_7-Rocket", min, max);
     const glm::vec3 rocket_middle = (min + max) * 0.5f;
+    // The light where the sky's sun rises, low in +x; no marker sphere at it.
+    SetVec3("light", {320.0f, 40.0f, -115.0f});
+    Set("lightIntensity", 150000.0f);
+    Set("lightDrawSize", 0.0f);
     const struct {
         const char* picture;
         glm::vec3 eye;
@@ -64,10 +65,16 @@ TEST_F(Ko22LaunchPadPicturesGlTest, TheRocketStandsOnThePadUnderTheSunrise) {
 TEST_F(Ko22probePicturesGlTest, TheTracksMoveTurnAndScaleTheProbeBesideThePlanet) {
     Build();
     const uint32_t probe = static_cast<uint32_t>(Content().GetNode(Ko22probe::kProbeNode)->index);
+    // A low sun to one side, little ambient: a lit and a dark side.
+    SetVec3("light", {20.0f, 8.0f, -4.0f});
+    Set("lightIntensity", 600.0f);
+    Set("lightAmbient", 0.15f);
+    Set("lightDrawSize", 0.0f);
     const std::vector<glm::u8vec4> defaults = Render();
     SaveArtifactPng("ko22probe_default", kW, kH, defaults);
+    // With the default tracks the probe stands between the default eye and the planet.
     const glm::ivec2 at_default = PixelOf({5.0f, 5.0f, 5.0f});
-    EXPECT_GT(Distance(Mean(defaults, at_default, 1), Mean(RenderWithout({probe}), at_default, 1)), 20.0f);
+    EXPECT_GT(ChangedPixels(defaults, RenderWithout({probe}), at_default, 8), 40);
 
     SetVec3("probe", {4.0f, 1.0f, 6.0f});
     Set("probeSize", 2.0f);
@@ -76,8 +83,11 @@ TEST_F(Ko22probePicturesGlTest, TheTracksMoveTurnAndScaleTheProbeBesideThePlanet
     const std::vector<glm::u8vec4> moved = Render();
     SaveArtifactPng("ko22probe_moved", kW, kH, moved);
     const glm::ivec2 at_moved = PixelOf({4.0f, 1.0f, 6.0f});
-    EXPECT_GT(Distance(Mean(moved, at_moved, 1), Mean(RenderWithout({probe}), at_moved, 1)), 20.0f);
-    EXPECT_GT(Distance(Mean(moved, at_default, 1), Mean(defaults, at_default, 1)), 20.0f);
+    EXPECT_GT(ChangedPixels(moved, RenderWithout({probe}), at_moved, 8), 60);
+    EXPECT_GT(ChangedPixels(moved, defaults, at_default, 8), 40);
+
+    Look({10.0f, 4.0f, 13.0f}, {2.0f, 1.0f, 2.0f});
+    SaveArtifactPng("ko22probe_close", kW, kH, Render());
 }
 
 TEST_F(Ko22dazozurPicturesGlTest, ThreeSaucersHoverSideBySide) {
@@ -89,7 +99,7 @@ TEST_F(Ko22dazozurPicturesGlTest, ThreeSaucersHoverSideBySide) {
     const std::vector<glm::u8vec4> without = RenderWithout({Ko22dazozur::kCraftNode});
     for (size_t copy = 0; copy < 3; ++copy) {
         const glm::ivec2 p = PixelOf(WorldOf(Ko22dazozur::kCraftNode, {0.0f, 0.0f, 0.0f}, copy));
-        EXPECT_GT(Distance(Mean(shown, p, 1), Mean(without, p, 1)), 20.0f) << copy;
+        EXPECT_GT(ChangedPixels(shown, without, p, 6), 60) << copy;
     }
     AtBeat(12.0);
     SaveArtifactPng("ko22dazozur_fleet_beat_12", kW, kH, Render());

@@ -17,8 +17,6 @@
 
 namespace {
 
-int Luma(const glm::ivec3& p) { return (p.r + p.g + p.b) / 3; }
-
 class Ko22probeGlTest : public Ko22ModelsGlTest<Ko22probe> {
 protected:
     void SetUp() override {
@@ -83,15 +81,20 @@ TEST_F(Ko22probeGlTest, TheTracksPlaceTheProbeNode) {
                   std::vector<glm::mat4>{ko22models::probe_transform(c.position, c.size, c.axis, c.angle)});
     }
 
-    // Only the first of several placements is the probe's; an empty list gets one.
+    // Only the first of several placements is the probe's.
     const glm::mat4 second = glm::translate(glm::mat4(1.0f), glm::vec3(9.0f));
     Probe().transforms = {glm::mat4(2.0f), second};
     Render();
-    EXPECT_EQ(Probe().transforms.size(), 2u);
-    EXPECT_EQ(Probe().transforms[1], second);
+    EXPECT_EQ(Probe().transforms, (std::vector<glm::mat4>{ko22models::probe_transform({1, 2, 3}, 2.0f, {0, 0, 0}, 0.7f),
+                                                          second}));
+    // An empty list gets one; hidden, the probe is left out of the model's size, which needs a
+    // placement of every node it measures.
+    Probe().visible = false;
+    for (uint32_t child : Probe().children) Content().GetNodeByIndex(child)->visible = false;
     Probe().transforms.clear();
     Render();
-    EXPECT_EQ(Probe().transforms.size(), 1u);
+    EXPECT_EQ(Probe().transforms,
+              std::vector<glm::mat4>{ko22models::probe_transform({1, 2, 3}, 2.0f, {0, 0, 0}, 0.7f)});
 }
 
 TEST_F(Ko22probeGlTest, TheProbeMovesAndGrowsOnScreenWithItsTracks) {
@@ -108,7 +111,7 @@ TEST_F(Ko22probeGlTest, TheProbeMovesAndGrowsOnScreenWithItsTracks) {
     const glm::ivec2 planet = PixelOf({0.0f, 0.0f, 2.5f});
     EXPECT_GT(std::abs(Luma(Mean(right, right_place, 1)) - Luma(Mean(left, right_place, 1))), 40);
     EXPECT_GT(std::abs(Luma(Mean(right, left_place, 1)) - Luma(Mean(left, left_place, 1))), 40);
-    EXPECT_LT(glm::length(glm::vec3(Mean(right, planet, 1) - Mean(left, planet, 1))), 12.0f);
+    EXPECT_LT(Distance(Mean(right, planet, 1), Mean(left, planet, 1)), 12.0f);
 
     // Three times its size it covers a point 1.2 beside its centre.
     const glm::ivec2 beside = PixelOf({-5.8f, 0.0f, 1.5f});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <GL/glew.h>
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -17,6 +18,23 @@
 #include "util/camera/camera.h"
 #include "util/fbo/fbo.h"
 #include "util/light/light.h"
+
+inline int Luma(const glm::ivec3& p) { return (p.r + p.g + p.b) / 3; }
+inline float Distance(const glm::ivec3& a, const glm::ivec3& b) { return glm::length(glm::vec3(a - b)); }
+
+// How many pixels of a square around centre differ clearly between two frames.
+inline int ChangedPixels(const std::vector<glm::u8vec4>& a, const std::vector<glm::u8vec4>& b, const glm::ivec2& centre,
+                         int radius) {
+    int changed = 0;
+    for (int y = centre.y - radius; y <= centre.y + radius; ++y) {
+        for (int x = centre.x - radius; x <= centre.x + radius; ++x) {
+            if (x < 0 || y < 0 || x >= Objects3DSceneGlTest::kW || y >= Objects3DSceneGlTest::kH) continue;
+            const size_t i = static_cast<size_t>(y * Objects3DSceneGlTest::kW + x);
+            if (Distance(glm::ivec3(a[i]), glm::ivec3(b[i])) > 30.0f) ++changed;
+        }
+    }
+    return changed;
+}
 
 // One of the model scenes in a working folder with the container's shaders and sky, on the silent
 // clock with a key-less track file for each of its tracks; the common tracks registered without
@@ -45,10 +63,7 @@ protected:
     void TearDown() override {
         _target.reset();
         _scene.reset();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glUseProgram(0);
-        reset_gl_state();
-        RenderTarget::BindBackBuffer(kWidth, kHeight);
+        RestoreWindowState();
     }
 
     void Build() {
