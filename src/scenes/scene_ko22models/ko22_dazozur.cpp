@@ -28,8 +28,9 @@ void Ko22dazozur::Init() {
     _objects3d.Load(kModelFile, false);
     _objects3d.PrintNodeTree(false, 0, 0);
     AddCameraAndLight();
-    CastShadows(MeasureModel().size);
-    _objects3d.SetSkyBox(glm::vec3(0.0f), 4.0f * MeasureModel().size);
+    const float size = MeasureModel().size;
+    CastShadows(size);
+    _objects3d.SetSkyBox(glm::vec3(0.0f), 4.0f * size);
 }
 
 void Ko22dazozur::Animate(float) {

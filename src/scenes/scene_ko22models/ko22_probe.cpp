@@ -30,8 +30,8 @@ void Ko22probe::Init() {
     _objects3d.PrintNodeTree(false, 0, 0);
     register_tracks(*_music, kTracks);
     AddCameraAndLight();
-    CastShadows(MeasureModel().size);
     const ModelBox box = MeasureModel();
+    CastShadows(box.size);
     _objects3d.SetSkyBox(box.centre, box.size);
 }
 
