@@ -13,6 +13,9 @@
 #include "scenes/scene_greetspinner/scene_greetspinner.h"
 #include "scenes/scene_hypnotunnel/scene_hypnotunnel.h"
 #include "scenes/scene_ko22launch/scene_ko22launch.h"
+#include "scenes/scene_ko22models/ko22_dazozur.h"
+#include "scenes/scene_ko22models/ko22_launch_pad.h"
+#include "scenes/scene_ko22models/ko22_probe.h"
 #include "scenes/scene_lwballs/scene_lwballs.h"
 #include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scene_modulators/scene_modulators.h"
@@ -33,7 +36,10 @@ const std::map<std::string, SceneFactory>& scene_factories() {
         {"GlowText", &make_scene<GlowText>},
         {"GreetSpinner", &make_scene<GreetSpinner>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},
+        {"Ko22LaunchPad", &make_scene<Ko22LaunchPad>},
+        {"Ko22dazozur", &make_scene<Ko22dazozur>},
         {"Ko22launch", &make_scene<Ko22launch>},
+        {"Ko22probe", &make_scene<Ko22probe>},
         {"Ko22text", &make_scene<Ko22text>},
         {"LwBalls", &make_scene<LwBalls>},
         {"LwBoxes", &make_scene<LwBoxes>},

@@ -80,6 +80,15 @@ protected:
         WriteKeylessTrackFiles(dir, tracks);
     }
 
+    // The window's defaults back after a test has released its scene and target: what the scene's
+    // frames left bound goes.
+    static void RestoreWindowState() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glUseProgram(0);
+        reset_gl_state();
+        RenderTarget::BindBackBuffer(kWidth, kHeight);
+    }
+
     void Set(const std::string& name, float value) { HoldSyncValue(*_music, name, value); }
     void SetVec3(const std::string& prefix, const glm::vec3& v) {
         Set(prefix + "X", v.x);

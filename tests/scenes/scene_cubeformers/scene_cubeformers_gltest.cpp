@@ -50,10 +50,7 @@ protected:
     void TearDown() override {
         _target.reset();
         _scene.reset();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glUseProgram(0);
-        reset_gl_state();
-        RenderTarget::BindBackBuffer(kWidth, kHeight);
+        RestoreWindowState();
     }
 
     // Note track 1 with two keys, each held over the beat ranges given; track 0 is empty.

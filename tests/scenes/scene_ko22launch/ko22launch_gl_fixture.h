@@ -35,10 +35,7 @@ protected:
     void TearDown() override {
         _target.reset();
         _scene.reset();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glUseProgram(0);
-        reset_gl_state();
-        RenderTarget::BindBackBuffer(kWidth, kHeight);
+        RestoreWindowState();
     }
 
     void Build() {
