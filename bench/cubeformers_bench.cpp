@@ -4,17 +4,15 @@
 #include <memory>
 #include <string>
 
-#include <GL/glew.h>
-
 #include "bench_gl_context.h"
 #include "bench_runs.h"
+#include "scene_frame_loop.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_cubeformers/scene_cubeformers.h"
 #include "support/linked_assets.h"
 #include "util/data/data.h"
-#include "util/fbo/fbo.h"
 #include "util/music/music.h"
 #include "util/music/note_data.h"
 
@@ -89,20 +87,7 @@ void BM_CubeFormersFrame(benchmark::State& state) {
         reset_gl_state();
         scene->Init();
         for (const auto& obj : scene->_sub_scenes) obj->_glow = state.range(2) != 0;
-        FBO target(kWidth, kHeight, FBOType::Rgba8NoMipmap, 0);
-        target.Bind(true);
-        const auto frame = [&] {
-            reset_gl_state();
-            scene->Reshape(kWidth, kHeight);
-            scene->Draw();
-            glFinish();
-            music->_dummy_ms += 16;
-        };
-        // The first frame makes the programs, shadow cube and glow target; the timed ones only draw.
-        frame();
-        for (auto _ : state) frame();
-        target.Unbind();
-        if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
+        time_scene_frames(state, *scene, *music, kWidth, kHeight);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

@@ -3,17 +3,15 @@
 #include <filesystem>
 #include <memory>
 
-#include <GL/glew.h>
-
 #include "bench_gl_context.h"
 #include "bench_runs.h"
+#include "scene_frame_loop.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_discotiles/scene_discotiles.h"
 #include "support/linked_assets.h"
 #include "util/data/data.h"
-#include "util/fbo/fbo.h"
 #include "util/music/music.h"
 
 // One DiscoTiles frame at 1280 x 720: 6400 instanced tiles over the sky with all three sources on
@@ -47,20 +45,7 @@ void BM_DiscoTilesFrame(benchmark::State& state) {
         scene->_music = music.get();
         reset_gl_state();
         scene->Init();
-        FBO target(kWidth, kHeight, FBOType::Rgba8NoMipmap, 0);
-        target.Bind(true);
-        const auto frame = [&] {
-            reset_gl_state();
-            scene->Reshape(kWidth, kHeight);
-            scene->Draw();
-            glFinish();
-            music->_dummy_ms += 16;
-        };
-        // The first frame makes the programs; the timed ones only draw.
-        frame();
-        for (auto _ : state) frame();
-        target.Unbind();
-        if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
+        time_scene_frames(state, *scene, *music, kWidth, kHeight);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

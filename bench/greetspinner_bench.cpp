@@ -10,6 +10,7 @@
 
 #include "bench_gl_context.h"
 #include "bench_runs.h"
+#include "scene_frame_loop.h"
 #include "objects3d/objects3d.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
@@ -18,7 +19,6 @@
 #include "scenes/scene_greetspinner/scene_greetspinner.h"
 #include "support/linked_assets.h"
 #include "util/data/data.h"
-#include "util/fbo/fbo.h"
 #include "util/music/music.h"
 
 // GreetSpinner's start and frame. Init renders the two 7168 x 7168 letter atlases with their mip
@@ -122,19 +122,7 @@ void BM_GreetSpinnerFrame(benchmark::State& state) {
         scene->_music = music.get();
         reset_gl_state();
         scene->Init();
-        FBO target(kWidth, kHeight, FBOType::Rgba8NoMipmap, 0);
-        target.Bind(true);
-        const auto frame = [&] {
-            reset_gl_state();
-            scene->Reshape(kWidth, kHeight);
-            scene->Draw();
-            glFinish();
-        };
-        // The first frame makes the programs, the shadow cube and the glow target; the timed ones only draw.
-        frame();
-        for (auto _ : state) frame();
-        target.Unbind();
-        if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
+        time_scene_frames(state, *scene, *music, kWidth, kHeight);
     }
 }
 BENCHMARK(BM_GreetSpinnerFrame)
