@@ -152,6 +152,7 @@ zorvane_generator(NAME probe_model SCRIPT tools/assets/make_probe_model.py
 zorvane_generator(NAME woofer_planet_model SCRIPT tools/assets/make_woofer_planet_model.py
   OUTPUTS "${ZORVANE_KO22_FOLDER}/Woofer Planet 5.glb"
   DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/make_nebula_cube.py
+          ${CMAKE_SOURCE_DIR}/tools/assets/make_sphere_model.py
   TEST_ARGS --texture-width 128)
 set(ZORVANE_SUNRISE_FOLDER data/skybox/quelmark/Launchpad_sunrise)
 zorvane_generator(NAME launchpad_sunrise_sky SCRIPT tools/assets/make_sunrise_sky.py

@@ -33,17 +33,23 @@ def sphere_attributes():
             normals.append((math.sin(polar) * math.cos(around), math.cos(polar), -math.sin(polar) * math.sin(around)))
             uvs.append((segment / SEGMENTS, ring / RINGS))
     normals = numpy.array(normals)
+    attributes = {"POSITION": normals * RADIUS, "NORMAL": normals, "TEXCOORD_0": numpy.array(uvs)}
+    return attributes, sphere_grid_indices(RINGS, SEGMENTS)
+
+
+def sphere_grid_indices(rings, segments):
+    """Counter-clockwise triangles (seen from outside) over a (rings + 1) x (segments + 1) vertex grid
+    that runs from pole to pole, leaving out the degenerate halves of the quads at the poles."""
     indices = []
-    row = SEGMENTS + 1
-    for ring in range(RINGS):
-        for segment in range(SEGMENTS):
+    row = segments + 1
+    for ring in range(rings):
+        for segment in range(segments):
             a, b = ring * row + segment, (ring + 1) * row + segment
             if ring > 0:
                 indices += [a, b, a + 1]
-            if ring < RINGS - 1:
+            if ring < rings - 1:
                 indices += [a + 1, b, b + 1]
-    attributes = {"POSITION": normals * RADIUS, "NORMAL": normals, "TEXCOORD_0": numpy.array(uvs)}
-    return attributes, numpy.array(indices)
+    return numpy.array(indices)
 
 
 def build():

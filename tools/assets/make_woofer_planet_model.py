@@ -22,6 +22,7 @@ import numpy
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from assets.gltf_writer import GltfDocument  # noqa: E402
 from assets.make_nebula_cube import smoothstep  # noqa: E402
+from assets.make_sphere_model import sphere_grid_indices  # noqa: E402
 from common.generator_cli import output_path, parse_out_root  # noqa: E402
 from common.image_encode import encode_jpeg, encode_png  # noqa: E402
 from common.noise import LatticeTable3, fbm3  # noqa: E402
@@ -150,18 +151,9 @@ def body_attributes():
             normals.append(normal)
             tangents.append((-math.sin(around), 0.0, -math.cos(around), 1.0))
             uvs.append((u, v))
-    indices = []
-    row = SEGMENTS + 1
-    for ring in range(RINGS):
-        for segment in range(SEGMENTS):
-            a, b = ring * row + segment, (ring + 1) * row + segment
-            if ring > 0:
-                indices += [a, b, a + 1]
-            if ring < RINGS - 1:
-                indices += [a + 1, b, b + 1]
     attributes = {"POSITION": numpy.array(positions), "NORMAL": numpy.array(normals),
                   "TANGENT": numpy.array(tangents), "TEXCOORD_0": numpy.array(uvs)}
-    return attributes, numpy.array(indices)
+    return attributes, sphere_grid_indices(RINGS, SEGMENTS)
 
 
 def ring_attributes():
