@@ -149,3 +149,30 @@ protected:
     static inline std::unique_ptr<ScopedWorkDir> _suite_dir;
     static inline std::unique_ptr<Objects3D> _shared_holder;
 };
+
+// One scene of class S in its own working folder, built as the manager builds it and drawn into an
+// off-screen target; the fixture's SetUp prepares the folder before a test calls Build.
+template <typename S>
+class BuiltSceneGlTest : public Objects3DSceneGlTest {
+protected:
+    void TearDown() override {
+        _target.reset();
+        _scene.reset();
+        RestoreWindowState();
+    }
+
+    void Build() {
+        _music = MakeMusicWithCommonTracks();
+        _scene = std::make_unique<S>();
+        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
+        _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
+    }
+
+    // One frame as the window would show it: without alpha.
+    std::vector<glm::u8vec4> Render() { return RenderOpaque(*_scene, *_target); }
+
+    ScopedLooseAssets _loose;
+    ScopedWorkDir _dir;
+    std::unique_ptr<S> _scene;
+    std::unique_ptr<FBO> _target;
+};

@@ -20,7 +20,7 @@
 // The scene in a working folder with the shaders, fire, clouds and sky, on the silent clock with
 // a key-less track file for each of its tracks; the common tracks registered without files, as
 // the manager registers them first. Each test puts a rocket model in place before Build.
-class Ko22launchGlTest : public Objects3DSceneGlTest {
+class Ko22launchGlTest : public BuiltSceneGlTest<Ko22launch> {
 protected:
     static constexpr std::initializer_list<const char*> kFolders = {
         "data/objects3d", "data/effects/skybox", "data/effects/firesl", "data/effects/volsmoke", "data/util"};
@@ -32,22 +32,6 @@ protected:
         PrepareSceneFolder(_dir, kFolders, Ko22launch::Tracks());
     }
 
-    void TearDown() override {
-        _target.reset();
-        _scene.reset();
-        RestoreWindowState();
-    }
-
-    void Build() {
-        _music = MakeMusicWithCommonTracks();
-        _scene = std::make_unique<Ko22launch>();
-        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
-        _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
-    }
-
-    // One frame as the window would show it: without alpha.
-    std::vector<glm::u8vec4> Render() { return RenderOpaque(*_scene, *_target); }
-
     // Where a point of a node's own frame is in the world now.
     glm::vec3 WorldOf(uint32_t node, const glm::vec3& point) {
         std::vector<glm::mat4> world;
@@ -58,9 +42,4 @@ protected:
     glm::ivec2 PixelOf(const glm::vec3& point) const {
         return Objects3DSceneGlTest::PixelOf(*_scene->_objects3d._content.cameras.at(0), point);
     }
-
-    ScopedLooseAssets _loose;
-    ScopedWorkDir _dir;
-    std::unique_ptr<Ko22launch> _scene;
-    std::unique_ptr<FBO> _target;
 };

@@ -40,8 +40,14 @@ inline int ChangedPixels(const std::vector<glm::u8vec4>& a, const std::vector<gl
 // clock with a key-less track file for each of its tracks; the common tracks registered without
 // files, as the manager registers them first. Each test puts the models in place before Build.
 template <typename S>
-class Ko22ModelsGlTest : public Objects3DSceneGlTest {
+class Ko22ModelsGlTest : public BuiltSceneGlTest<S> {
 protected:
+    using BuiltSceneGlTest<S>::_dir;
+    using BuiltSceneGlTest<S>::_scene;
+    using BuiltSceneGlTest<S>::Render;
+    using BuiltSceneGlTest<S>::PrepareSceneFolder;
+    using BuiltSceneGlTest<S>::SetUpSharedContainers;
+
     static constexpr std::initializer_list<const char*> kFolders = {"data/objects3d", "data/effects/skybox",
                                                                      "data/util"};
 
@@ -59,22 +65,6 @@ protected:
         GlTest::SetUp();
         PrepareSceneFolder(_dir, kFolders, Tracks());
     }
-
-    void TearDown() override {
-        _target.reset();
-        _scene.reset();
-        RestoreWindowState();
-    }
-
-    void Build() {
-        _music = MakeMusicWithCommonTracks();
-        _scene = std::make_unique<S>();
-        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
-        _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
-    }
-
-    // One frame as the window would show it: without alpha.
-    std::vector<glm::u8vec4> Render() { return RenderOpaque(*_scene, *_target); }
 
     // The same frame with the nodes hidden, then shown again.
     std::vector<glm::u8vec4> RenderWithout(std::initializer_list<uint32_t> nodes) {
@@ -100,9 +90,4 @@ protected:
     }
 
     glm::ivec2 PixelOf(const glm::vec3& point) { return Objects3DSceneGlTest::PixelOf(MainCamera(), point); }
-
-    ScopedLooseAssets _loose;
-    ScopedWorkDir _dir;
-    std::unique_ptr<S> _scene;
-    std::unique_ptr<FBO> _target;
 };
