@@ -1,6 +1,7 @@
 """The setup dialog of the real zorvane: what it shows, and what its keys do."""
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -88,11 +89,22 @@ def case_close_box_quits(display, binary, _artifacts):
     expect(BYE_ONLY.match(out), "log lines", out)
 
 
+def find_dialog(display, run, what):
+    """The dialog's window; when it never shows, the run is ended and what it wrote tells why."""
+    try:
+        return harness.find_window(display, TITLE)
+    except AssertionError:
+        run.proc.kill()
+        out, _ = run.proc.communicate()
+        shutil.rmtree(run.folder, ignore_errors=True)
+        raise AssertionError("%s: no dialog appeared; zorvane wrote:\n%s" % (what, out))
+
+
 def case_signal_quits(display, binary, _artifacts):
     # Ctrl+C or SIGTERM while the dialog is up: as "&Quit".
     for number in (signal.SIGINT, signal.SIGTERM):
         run = harness.Run(binary, display.env())
-        harness.find_window(display, TITLE)
+        find_dialog(display, run, number.name)
         run.proc.send_signal(number)
         code, out = run.finish()
         expect(code == 0, "%s: exit code %d" % (number.name, code), out)
