@@ -37,35 +37,40 @@ Arrangement (show beats; the lead choreographs from these):
     0-32     the station: chime at 0 (ding 0, dong 1, ding 2), the station clock's tick on every
              beat, soft pads; the lead hums long notes from 16; the steam chug on every beat from
              16; "all aboard" whistle 28 and 30
-    32-64    departure: clanks of the couplings at 32 and 33.5; the chug speeds up (quarters 32,
-             eighths 40, sixteenths 48); eighth roots in the bass from 32, octave bass from 48;
-             the rising eighth arpeggio; the lead climbs in long notes; kick on every beat from 48;
-             riser 48-64, whistle 60, snare roll 60-64
-    64-128   the spectrum groove: crash at 64 and 96; electro-funk drums (kick 1, the a of 1, 3,
-             the and of 3; claps on 2 and 4; ghost snares; sixteenth hats, open hats on the and
-             of 4), funk bass, off-beat chord stabs, sixteenth arpeggio, cowbell; the theme on
-             the lead at 64 and 96; a clank at the end of every 4th bar; whistle 124
+    32-64    departure: the couplings clank at 32, 33.5 and 34.25; the chug speeds up (quarters
+             32, eighths 40, sixteenths 48); eighth roots in the bass from 32, octave bass 48-60,
+             driving eighths 60-64; the rising eighth arpeggio; the lead climbs in long notes;
+             kick on every beat from 48; riser 48-64, whistle 60, snare roll 60-64
+    64-128   the spectrum groove: crash at 64 and 96; electro-funk drums (kick on 1, the a of 1,
+             3 and the and of 3; claps on 2 and 4; ghost snares; sixteenth hats, open hats on the
+             and of 2 and 4), funk bass, off-beat chord stabs, sixteenth arpeggio, cowbell; the
+             theme on the lead at 64 and 96; a clank on the and of 4 of every 4th bar (79.5, 95.5,
+             111.5, 127.5); whistle 124
     128-192  the clowns' circus: crash at 128; oompah (kick and tuba on 1 and 3, brass pah and
              brushes on 2 and 4), woodblock clip-clop, the circus tune on the lead with glock
              bells in bars 7-8 and 15-16; crash at 160; whistle 188
     192-256  the keyboard solo: crash at 192 and 224; the groove again under a sixteenth-note
-             solo in A minor pentatonic, soft pads and stabs; the solo climbs to its top C at
-             252-256
-    256-288  the break (ASCII fire, typewriter): no drums; pads; four typed lines of two bars,
-             each with its bell at +7 and the carriage return at +7.5; sparse lead notes; laser
-             charge 280-287.5 with a riser and a snare roll 284-287.5; silence 287.5-288
+             solo in A minor pentatonic, soft pads and stabs; the solo runs up to its top C at
+             252-254.25 and holds it to 256
+    256-288  the break (ASCII fire, typewriter): no drums until 280; pads; four typed lines of
+             two bars (256, 264, 272, 280), each with its bell at +7 and the carriage return at
+             +7.5; sparse lead notes; the laser charges 280-287.5 with a riser, the kick on every
+             beat from 280 (eighths from 284) and a snare roll 284-287.5; silence 287.5-288
     288-352  the laser drop: BIG HIT at 288 (impact, crash, big laser, brass) and at 320;
              four on the floor, claps, sixteenth hats with open off-beats, octave bass, stabs,
-             sixteenth arpeggio, the theme on the lead (288, 320), laser zaps on the and of 4 of
-             every second bar
+             sixteenth arpeggio, the theme on the lead (288, 320); laser zaps on the and of 4 of
+             every second bar (295.5, 303.5, ...); brass hits on the and of 3 of every second bar
+             but the big hits' (302.5, 310.5, 318.5, 334.5, 342.5, 350.5)
     352-416  the recycling plant: crash at 352 and 384; clanks in a machine rhythm every bar (big
-             1, small the a of 1 and the and of 2, ping the e of 3, big the and of 3, press
-             the and of 4); the chug in sixteenths; four on the floor; the bass sequence; the
-             lead's staccato riff; zaps; whistle 384; riser 400-416, snare roll 412-416
+             1, small the a of 1 and the and of 2, ping the e of 3, big the and of 3, press the
+             and of 4); the chug in sixteenths; four on the floor; the bass sequence; the lead's
+             staccato riff; double zaps in every fourth bar (367, 367.5, 383, ...); whistle 384;
+             riser 400-416, snare roll 412-416
     416-448  the train leaves: crash and impact at 416; the theme's first four bars on the lead,
              its last note 432-438; the chug slows (sixteenths, eighths 424, quarters 432, gone
              at 440); the kick stops at 432; whistles going away 424 and 436; the station chime
-             440; the clock ticks 440-446; fades out 444-448
+             440; the clock ticks 440-446; the couplings clank at 444 and 445.5; fades out
+             444-448
 """
 import numpy as np
 
