@@ -114,6 +114,15 @@ zorvane_generator(NAME star_system_music
   DEPENDS productions/p8-star-system/score.py ${ZORVANE_MUSIC_HELPERS}
   ARGS --score productions/p8-star-system/score.py
   TEST_ARGS --score productions/p8-star-system/score.py --excerpt 8)
+# The music of "Quelmark Recycling System": stream and note data from one score, with the machine
+# sounds (whistle, clanks, typewriter, lasers). Its reproducibility test renders the song's first
+# 8 s (the station chime, the clock's ticks, the pads, the lead's first note and the chug).
+zorvane_generator(NAME tindrel2020_music
+  SCRIPT tools/music/make_music.py
+  OUTPUTS data/music/tindrel2020.mp3 data/music/tindrel2020.mid
+  DEPENDS productions/p7-recycling-system/score.py ${ZORVANE_MUSIC_HELPERS} ${CMAKE_SOURCE_DIR}/tools/music/machines.py
+  ARGS --score productions/p7-recycling-system/score.py
+  TEST_ARGS --score productions/p7-recycling-system/score.py --excerpt 8)
 # The music of "murrel - loopward", a plain stream. Its reproducibility test renders the song's first
 # 8 s (the kick and the dark chord loop).
 zorvane_generator(NAME loopward_music
