@@ -21,7 +21,7 @@ FONT = "data/common/fonts/digital-7__mono_.ttf"
 LICENCE = "data/common/fonts/digital-7__mono_-LICENSE.txt"
 # The loaders' colour remap: file number to palette index (bits 0 and 2 swapped).
 REMAP = numpy.array([0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15], dtype=numpy.uint8)
-BLACK, WHITE, YELLOW, RED, DARK_RED = 0, 15, 14, 12, 4
+WHITE, YELLOW, RED, DARK_RED = 15, 14, 12, 4
 # The sprite's scroll window: 80 x 50 cells whose top left runs over x 0..220 and y 0..30.
 WINDOW_W, WINDOW_H, MAX_X, MAX_Y = 80, 50, 220, 30
 # What the typewriter may print: greeting names, in either case, with the usual separators.
@@ -52,6 +52,16 @@ def components(mask):
                     seen[ny, nx] = True
                     queue.append((ny, nx))
     return count
+
+
+def erode(mask, radius):
+    """Keeps the pixels whose whole (2 radius + 1) square neighbourhood is in the mask."""
+    padded = numpy.pad(mask, radius)
+    kept = numpy.ones_like(mask)
+    for dy in range(2 * radius + 1):
+        for dx in range(2 * radius + 1):
+            kept &= padded[dy:dy + mask.shape[0], dx:dx + mask.shape[1]]
+    return kept
 
 
 def palette_picture(indices):
@@ -92,22 +102,16 @@ class RotoTile(unittest.TestCase):
             backgrounds.append(background)
         self.assertNotEqual(backgrounds[0], backgrounds[1], "a chequer, so turning shows")
 
-    def test_each_square_holds_three_bold_outlined_arrows(self):
+    def test_each_square_holds_three_bold_arrows(self):
         for left in (0, 128):
             with self.subTest(square=left):
                 square = self.tile[:128, left:left + 128]
                 counts = numpy.bincount(square.ravel(), minlength=16)
-                background, outline = counts.argmax(), BLACK
-                arrows = [c for c in numpy.nonzero(counts)[0] if c not in (background, outline)]
-                self.assertEqual(len(arrows), 1, "one arrow colour on the background, outlined in black")
-                arrow = square == arrows[0]
+                self.assertEqual(numpy.count_nonzero(counts), 2, "arrows of one colour on the background")
+                arrow = square != counts.argmax()
                 self.assertEqual(components(arrow), 3, "three separate arrows")
                 self.assertTrue(0.12 < arrow.mean() < 0.4, "big enough to read when zoomed out")
-                # Each arrow sits in its black outline: no arrow pixel touches the background.
-                padded = numpy.pad(square, 1, mode="wrap")
-                for dy, dx in ((0, 1), (2, 1), (1, 0), (1, 2)):
-                    neighbour = padded[dy:dy + 128, dx:dx + 128]
-                    self.assertFalse((arrow & (neighbour == background)).any())
+                self.assertEqual(components(erode(arrow, 5)), 3, "bands over 10 texels thick")
 
 
 class QuelmarkSprite(unittest.TestCase):

@@ -24,16 +24,18 @@ TILE_PATH = "data/scenes/qxs20/textbigsprite/quells.raw"
 SPRITE_PATH = "data/scenes/qxs20/textbigsprite/quelmark.raw"
 
 # Palette colours by name (the ASCII renderer's numbering).
-BLACK, DARK_BLUE, DARK_GREEN, DARK_RED, DARK_MAGENTA = 0, 1, 2, 4, 5
+DARK_BLUE, DARK_GREEN, DARK_RED, DARK_MAGENTA = 1, 2, 4, 5
 GREEN, CYAN, RED, YELLOW, WHITE = 10, 11, 12, 14, 15
 
 TILE_SIDE = 256
 SQUARE = TILE_SIDE // 2
-# Each chequer square: (background, arrows); the outline round the arrows is black in both.
+# Each chequer square: (background, arrows). Bright arrows on a dark ground of the same hue: far out,
+# where a cell covers many texels, the arrows blur into the square's hue instead of into noise.
 SQUARES = ((DARK_GREEN, GREEN), (DARK_BLUE, CYAN))
 
 SPRITE_WIDTH, SPRITE_HEIGHT = 300, 80
-# The letters on a 5 x 7 grid; one grid step is 6 pixels across and 8 down.
+# The letters on a 5 x 7 grid; one grid step is 6 pixels across and 5 down, since a cell of the
+# ASCII screen is half again as tall as it is wide.
 LETTERS = {
     "Q": (".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"),
     "U": ("#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."),
@@ -45,7 +47,7 @@ LETTERS = {
     "K": ("#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"),
 }
 WORD = "QUELMARK"
-STEP_X, STEP_Y = 6, 8
+STEP_X, STEP_Y = 6, 5
 LETTER_PITCH = 36
 # Top to bottom, one colour per grid row: white-hot tops cooling through yellow to red.
 LETTER_BANDS = (WHITE, YELLOW, YELLOW, YELLOW, RED, RED, DARK_RED)
@@ -84,7 +86,7 @@ def recycling_mark(side):
     # Corners from the top, clockwise on screen (y grows downward).
     corners = [centre + radius * numpy.array([numpy.sin(a), -numpy.cos(a)])
                for a in (0.0, 2 * numpy.pi / 3, 4 * numpy.pi / 3)]
-    band = side * 0.09 * scale
+    band = side * 0.12 * scale
     head_width, head_length = side * 0.23 * scale, side * 0.15 * scale
 
     def along(start, end, fraction):
@@ -105,13 +107,11 @@ def recycling_mark(side):
 
 def make_tile():
     mark = recycling_mark(SQUARE)
-    outline = dilate(mark, 3)
     tile = numpy.zeros((TILE_SIDE, TILE_SIDE), dtype=numpy.uint8)
     for row in range(2):
         for column in range(2):
             background, arrows = SQUARES[(row + column) % 2]
             square = numpy.full((SQUARE, SQUARE), background, dtype=numpy.uint8)
-            square[outline] = BLACK
             square[mark] = arrows
             tile[row * SQUARE:(row + 1) * SQUARE, column * SQUARE:(column + 1) * SQUARE] = square
     return tile
