@@ -51,6 +51,7 @@ STEP_X, STEP_Y = 6, 5
 LETTER_PITCH = 36
 # Top to bottom, one colour per grid row: white-hot tops cooling through yellow to red.
 LETTER_BANDS = (WHITE, YELLOW, YELLOW, YELLOW, RED, RED, DARK_RED)
+# A colour the tile never uses, so the word keeps its edge over either square.
 OUTLINE = DARK_MAGENTA
 OUTLINE_WIDTH = 2
 
@@ -77,7 +78,7 @@ def dilate(mask, radius):
 
 def recycling_mark(side):
     """The mark on a side x side square: three bent arrows chasing clockwise round a triangle, drawn
-    four times larger and thinned back to a clean edge."""
+    four times larger and scaled back down to clean edges."""
     scale = 4
     canvas = Image.new("L", (side * scale, side * scale))
     draw = ImageDraw.Draw(canvas)

@@ -61,7 +61,10 @@ TEST_F(TypewriterFontGlTest, PrintsGreenSegmentLinesInEvenColumns) {
         y -= 0.13f;
     }
     const std::vector<glm::u8vec4> pixels = ReadPixels(0, 0, kW, kH);
-    EXPECT_FALSE(SaveArtifactPng("qxs_typewriter_font", kW, kH, pixels).empty());
+    // The glyphs write coverage into alpha; the preview is shown opaque, as on the monitor.
+    std::vector<glm::u8vec4> preview = pixels;
+    for (glm::u8vec4& p : preview) p.a = 255;
+    EXPECT_FALSE(SaveArtifactPng("qxs_typewriter_font", kW, kH, preview).empty());
 
     // Every line is lit across most of its width (the area is narrower than 1280, so the text is
     // scaled down with it), in the typewriter's green only.
