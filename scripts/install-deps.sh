@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib
   libasound2-dev libmpg123-dev libvorbis-dev libogg-dev libkissfft-dev lame vorbis-tools python3-numpy hyperfine python3-mido
-  libtinyxml-dev xfonts-base python3-pil fonts-ferrite-core fonts-liberation2 fonts-quicksand fonts-open-sans fonts-bebas-neue nodejs
+  libtinyxml-dev xfonts-base python3-pil fonts-ferrite-core fonts-liberation2 fonts-quicksand fonts-open-sans fonts-bebas-neue fonts-dseg nodejs
   libtinygltf-dev nlohmann-json3-dev
 )
 

@@ -71,6 +71,8 @@ zorvane_generator(NAME segui_font SCRIPT tools/assets/make_segui_font.py
   OUTPUTS data/common/fonts/SegUIVar.ttf data/common/fonts/SegUIVar-LICENSE.txt)
 zorvane_generator(NAME impact_font SCRIPT tools/assets/make_impact_font.py
   OUTPUTS data/common/fonts/Impact.ttf data/common/fonts/Impact-LICENSE.txt)
+zorvane_generator(NAME digital_font SCRIPT tools/assets/make_digital_font.py
+  OUTPUTS data/common/fonts/digital-7__mono_.ttf data/common/fonts/digital-7__mono_-LICENSE.txt)
 
 zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   OUTPUTS data/materials/matlib07_pbr_material/textures/d880mat_baseColor.jpeg
@@ -169,3 +171,6 @@ zorvane_generator(NAME launchpad_sunrise_sky SCRIPT tools/assets/make_sunrise_sk
           ${ZORVANE_SUNRISE_FOLDER}/posy.png ${ZORVANE_SUNRISE_FOLDER}/negz.png ${ZORVANE_SUNRISE_FOLDER}/posz.png
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/make_nebula_cube.py
   TEST_ARGS --side 64)
+# The recycling production's ASCII act: the roto-zoomer's tile and the scrolling QUELMARK sprite.
+zorvane_generator(NAME qxs_raw_images SCRIPT tools/assets/make_qxs_raw_images.py
+  OUTPUTS data/scenes/qxs20/textbigsprite/quells.raw data/scenes/qxs20/textbigsprite/quelmark.raw)
