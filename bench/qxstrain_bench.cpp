@@ -73,6 +73,9 @@ public:
         music->AwaitSong();
         for (const auto& [name, value] : held) music->AddSyncTrack(name, value, false);
         for (const CommonSyncTrack& track : common_sync_tracks()) music->AddSyncTrack(track.name, track.default_value, false);
+        // Registered before Init without track files; Init's registrations then change nothing.
+        for (const TrackDefault& track : qxstrain::fft_ring_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::stage_tracks()) music->AddSyncTrack(track.name, track.value, false);
         return music;
     }
 
