@@ -305,6 +305,7 @@ TEST_F(QXSTrainGlTest, WithEveryActOffTheFloorSkyAndLightBoxStillShow) {
     EXPECT_GE(changed, 4);
 
     Set("lboxScale", 3.0f);
+    Set("lightIntensity", 150.0f);
     Look({0.0f, 12.0f, 40.0f}, {0.0f, 0.0f, 0.0f});
     const std::vector<glm::u8vec4> stage = Render();
     SaveArtifactPng("qxstrain_stage", kW, kH, stage);
@@ -370,6 +371,8 @@ TEST_F(QXSTrainGlTest, BuiltWithoutTheSpectrogramItRegistersNoneOfItsTracksAndTh
         EXPECT_THROW(_music->GetSyncValue(t.name), std::runtime_error) << t.name;
     }
     EXPECT_EQ(_scene->_light_box_node, _scene->_objects3d.GetNode("cube_flat-Cube"));
+    const glm::vec3 light(5.0f, 15.0f, 15.0f);
+    Look(light + glm::vec3(0.25f, 0.2f, 0.6f), light);
     const std::vector<glm::u8vec4> pixels = Render();
     EXPECT_EQ(_scene->_light_box_node->transforms.size(), 6u);
     SaveArtifactPng("qxstrain_without_acts", kW, kH, pixels);
