@@ -7,16 +7,8 @@
 #include "objects3d/scene_node.h"
 #include "scenes/scene_qxstrain/fft_ring.h"
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
+#include "scenes/scene_qxstrain/stage.h"
 #include "util/music/music.h"
-
-namespace {
-
-void Show(SceneNode& node, bool on) {
-    node.visible = on;
-    node.meshes_enabled = on;
-}
-
-}  // namespace
 
 void QXSTrain::InitFftRing() {
     _objects3d.Load(kCubeFile, false);
@@ -26,7 +18,7 @@ void QXSTrain::InitFftRing() {
 void QXSTrain::DrawFftRing() {
     const std::shared_ptr<SceneNode>& node = _objects3d.GetNode("cube_flat-Cube");
     const bool on = _music->GetSyncValue("fftrEnable") > 0.5f;
-    Show(*node, on);
+    qxstrain::show_node(*node, on);
     if (!on) return;
 
     Music& music = *_music;

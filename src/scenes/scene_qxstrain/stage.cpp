@@ -2,6 +2,8 @@
 
 #include <glm/ext/matrix_transform.hpp>
 
+#include "objects3d/scene_node.h"
+
 namespace qxstrain {
 
 namespace {
@@ -29,6 +31,11 @@ constexpr std::array<TrackDefault, 19> kStageTracks{{
 }};
 
 }  // namespace
+
+void show_node(SceneNode& node, bool on) {
+    node.visible = on;
+    node.meshes_enabled = on;
+}
 
 std::span<const TrackDefault> stage_tracks() { return kStageTracks; }
 

@@ -9,9 +9,14 @@
 
 #include "scenes/scene_track_defaults.h"
 
-// The parts of the QXSTrain stage that belong to no act: its own tracks, the cubes around the
-// light and where the ASCII picture sits in the window.
+class SceneNode;
+
+// The parts of the QXSTrain stage that belong to no act: how nodes show, the stage's own tracks,
+// the cubes around the light and where the ASCII picture sits in the window.
 namespace qxstrain {
+
+// Every act shows and hides its nodes by both switches at once.
+void show_node(SceneNode& node, bool on);
 
 // The stage's tracks in registration order. The five light tracks are the manager's already, so
 // these defaults never show.
