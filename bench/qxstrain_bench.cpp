@@ -1,0 +1,168 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <GL/glew.h>
+
+#include "bench_gl_context.h"
+#include "bench_runs.h"
+#include "quellsystem/quellsystem.h"
+#include "scenes/common_sync_tracks.h"
+#include "scenes/reset_gl_state.h"
+#include "scenes/scene_qxstrain/fft_ring.h"
+#include "scenes/scene_qxstrain/scene_qxstrain.h"
+#include "scenes/scene_qxstrain/stage.h"
+#include "support/linked_assets.h"
+#include "system/audio/manual_output.h"
+#include "util/data/data.h"
+#include "util/fbo/fbo.h"
+#include "util/music/music.h"
+
+// QXSTrain on a three-minute song at 140 BPM (the song is made on first use): Init, which
+// analyses the whole song into the spectrum table, and one frame at 1280 x 720 a minute in, with
+// the spectrogram's stacks of 32 bands over 64 rows standing on the floor around the light. The
+// arguments switch shadows, glow and the spectrogram, to show where a frame's time goes. Run
+// under Xvfb; LP_NUM_THREADS sets llvmpipe's threads.
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+const char* const kSongDir = "/tmp/zorvane_audio_bench";
+
+std::string SongPath() {
+    const std::string path = std::string(kSongDir) + "/music_3min.ogg";
+    if (!std::filesystem::exists(path)) {
+        const std::string command =
+            std::string("/usr/bin/python3 ") + ZORVANE_SOURCE_DIR + "/tools/make_test_tones.py --long " + kSongDir;
+        if (std::system(command.c_str()) != 0) return "";
+    }
+    return path;
+}
+
+// A working folder with the scene's assets and the song as the run's music; left on destruction.
+class QXSTrainBenchFolder {
+public:
+    explicit QXSTrainBenchFolder(const std::string& song) : _previous(std::filesystem::current_path()) {
+        std::filesystem::remove_all(_folder);
+        LinkAssetFolders(_folder, {"data/objects3d", "data/effects/skybox", "data/effects/radialblur", "data/util",
+                                   "data/models/quelmark/cube_flat", "data/materials/asphalt13"});
+        std::filesystem::current_path(_folder);
+        CreateRunSettings(0, 0);
+        GetRunSettings().music_path = song;
+        GetRunSettings().bpm = 140.0f;
+        datafile_mode = 0;
+        datafile_init_finished = true;
+        audio::UseManualOutput(true);
+    }
+    ~QXSTrainBenchFolder() {
+        audio::UseManualOutput(false);
+        GetRunSettings().music_path.clear();
+        std::filesystem::current_path(_previous);
+        std::filesystem::remove_all(_folder);
+    }
+    QXSTrainBenchFolder(const QXSTrainBenchFolder&) = delete;
+    QXSTrainBenchFolder& operator=(const QXSTrainBenchFolder&) = delete;
+
+    std::unique_ptr<Music> MakeMusic(std::initializer_list<std::pair<const char*, float>> held) {
+        auto music = std::make_unique<Music>();
+        music->AwaitSong();
+        for (const auto& [name, value] : held) music->AddSyncTrack(name, value, false);
+        for (const CommonSyncTrack& track : common_sync_tracks()) music->AddSyncTrack(track.name, track.default_value, false);
+        // Registered before Init without track files; Init's registrations then change nothing.
+        for (const TrackDefault& track : qxstrain::fft_ring_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::stage_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        return music;
+    }
+
+private:
+    std::filesystem::path _previous;
+    std::filesystem::path _folder = std::filesystem::temp_directory_path() / "zorvane-qxstrain-bench";
+};
+
+void BM_QXSTrainInitThreeMinuteSong(benchmark::State& state) {
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
+    const std::string song = SongPath();
+    if (song.empty()) return state.SkipWithError("no benchmark song");
+    QXSTrainBenchFolder folder(song);
+    std::unique_ptr<Music> music = folder.MakeMusic({});
+    size_t snapshots = 0;
+    double table_seconds = 0.0;
+    for (auto _ : state) {
+        auto scene = std::make_unique<QXSTrain>();
+        scene->_music = music.get();
+        reset_gl_state();
+        scene->Init();
+        snapshots = scene->_fft_snapshots.size();
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(qxstrain::take_fft_snapshots(*music).size());
+        table_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["snapshots"] = static_cast<double>(snapshots);
+    state.counters["table_ms"] = table_seconds * 1000.0;
+}
+BENCHMARK(BM_QXSTrainInitThreeMinuteSong)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(bench_runs<BenchRuns{.iterations = 1, .repetitions = 3}>);
+
+void BM_QXSTrainFrame(benchmark::State& state) {
+    if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
+    const std::string song = SongPath();
+    if (song.empty()) return state.SkipWithError("no benchmark song");
+    QXSTrainBenchFolder folder(song);
+    {
+        // Above the light, looking down over it onto the spectrogram's front rows.
+        std::unique_ptr<Music> music = folder.MakeMusic({{"cameraEyeX", 0.0f},
+                                                         {"cameraEyeY", 7.0f},
+                                                         {"cameraEyeZ", 14.0f},
+                                                         {"cameraDstX", 0.0f},
+                                                         {"cameraDstY", 0.0f},
+                                                         {"cameraDstZ", -4.0f},
+                                                         {"shadowEnabled", state.range(0) != 0 ? 1.0f : 0.0f},
+                                                         {"rndrGlow", state.range(1) != 0 ? 1.0f : 0.0f},
+                                                         {"fftrEnable", state.range(2) != 0 ? 1.0f : 0.0f},
+                                                         {"fftrBands", 32.0f},
+                                                         {"fftrZoffset", 0.0f},
+                                                         {"fftrMoving", 0.0f}});
+        music->SetPositionSeconds(60.0);
+        auto scene = std::make_unique<QXSTrain>();
+        scene->_music = music.get();
+        reset_gl_state();
+        scene->Init();
+        FBO target(kWidth, kHeight, FBOType::DepthTextureRgba8, 0);
+        target.Bind(true);
+        const auto frame = [&] {
+            reset_gl_state();
+            scene->Reshape(kWidth, kHeight);
+            scene->Draw();
+            glFinish();
+        };
+        // The first frame makes the programs; the timed ones only draw.
+        frame();
+        for (auto _ : state) frame();
+        target.Unbind();
+        state.counters["voxels"] = static_cast<double>(scene->_objects3d.GetNode("cube_flat-Cube")->transforms.size());
+        if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
+    }
+}
+BENCHMARK(BM_QXSTrainFrame)
+    ->ArgNames({"shadows", "glow", "voxels"})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(bench_runs<BenchRuns{.repetitions = 3}>);
+
+}  // namespace

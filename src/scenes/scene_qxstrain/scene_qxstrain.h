@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "effects/radialblur/radialblur.h"
+#include "objects3d/objects3d.h"
+#include "scenes/scene.h"
+#include "scenes/scene_qxstrain/fft_snapshots.h"
+#include "util/ascii/asciiengine.h"
+#include "util/ascii/asciifire.h"
+
+class SceneNode;
+
+// The acts QXSTrain is built with. The product builds every act; a test leaves acts out to build
+// the stage with only what it looks at.
+struct QXSTrainActs {
+    bool fft_ring = true;
+};
+
+// A stage holding many independent acts at once, each switched by its own enable track: the acts
+// only show or hide their nodes and rewrite instance lists, and the scene draws everything with
+// two containers, the main one with shadows and glow and an overlay without. Each act's Init and
+// Draw live in a source file of their own. Beside the stage an ASCII picture is kept for screens.
+class QXSTrain : public Scene {
+public:
+    static constexpr const char* kCubeFile = "data/models/quelmark/cube_flat/cube_flat.glb";
+
+    explicit QXSTrain(QXSTrainActs acts = {});
+    // The members go in reverse order of declaration.
+    ~QXSTrain() override;
+
+    void Init() override;
+    void Draw() override;
+    void Reshape(int width, int height) override;
+
+    Objects3D _objects3d;
+    // Shares the main container's camera.
+    Objects3D _objects3d_overlay;
+    AsciiEngine _ascii;
+    std::unique_ptr<AsciiFire> _ascii_fire;
+    std::vector<qxstrain::FftSnapshot> _fft_snapshots;
+    std::shared_ptr<SceneNode> _floor_node;
+    // The cube of the second load of the cube file.
+    std::shared_ptr<SceneNode> _light_box_node;
+    std::unique_ptr<Effects::RadialBlur> _radial_blur;
+
+private:
+    // The stage (stage_acts.cpp).
+    void CreateFloor();
+    void UpdateCamera();
+    void UpdateLight();
+    void DrawLightBox();
+
+    // The spectrogram (fft_ring_act.cpp).
+    void InitFftRing();
+    void DrawFftRing();
+
+    QXSTrainActs _acts;
+};
