@@ -19,13 +19,16 @@ cmake --build build/fuzz -j "$JOBS"
 status=0
 failures=()
 reruns=()
-# After a failed ctest run in a tree: remember which tests failed, to name them at the end and run
-# them once more there.
+# After a failed ctest run in a tree: remember which tests failed, to name them at the end, show what
+# they wrote and run them once more there. The run's logs are kept, as the tree's next ctest run
+# overwrites them.
 note_failed_tests() {
-  local dir=$1 log=$1/Testing/Temporary/LastTestsFailed.log
+  local dir=$1 kept="$1/Testing/failed-run-${#reruns[@]}"
   status=1
-  failures+=("$dir: $(cut -d: -f2- "$log" | paste -sd ',' | sed 's/,/, /g')")
-  reruns+=("$dir 0,0,0,$(cut -d: -f1 "$log" | paste -sd ',')")
+  cp "$dir/Testing/Temporary/LastTest.log" "$kept.log"
+  cp "$dir/Testing/Temporary/LastTestsFailed.log" "$kept.failed"
+  failures+=("$dir: $(cut -d: -f2- "$kept.failed" | paste -sd ',' | sed 's/,/, /g')")
+  reruns+=("$dir $kept")
 }
 
 echo "== Fuzzing the file readers for 60 s, side by side"
@@ -76,9 +79,12 @@ if [ "$status" -ne 0 ]; then
   echo "== What failed"
   for line in "${failures[@]}"; do echo "$line"; done
   for rerun in "${reruns[@]}"; do
-    read -r dir numbers <<<"$rerun"
+    read -r dir kept <<<"$rerun"
+    mapfile -t names < <(cut -d: -f2- "$kept.failed")
+    scripts/failed-test-output.sh "$kept.log" "${names[@]}"
     echo "-- Once more in $dir"
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure -I "$numbers" || true
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure \
+      -I "0,0,0,$(cut -d: -f1 "$kept.failed" | paste -sd ',')" || true
   done
 fi
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <utility>
 
-#include <GL/glew.h>
-
 #include "bench_gl_context.h"
 #include "bench_runs.h"
+#include "scene_frame_loop.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
@@ -20,7 +19,6 @@
 #include "support/linked_assets.h"
 #include "system/audio/manual_output.h"
 #include "util/data/data.h"
-#include "util/fbo/fbo.h"
 #include "util/music/music.h"
 
 // QXSTrain on a three-minute song at 140 BPM (the song is made on first use): Init, which
@@ -137,20 +135,8 @@ void BM_QXSTrainFrame(benchmark::State& state) {
         scene->_music = music.get();
         reset_gl_state();
         scene->Init();
-        FBO target(kWidth, kHeight, FBOType::DepthTextureRgba8, 0);
-        target.Bind(true);
-        const auto frame = [&] {
-            reset_gl_state();
-            scene->Reshape(kWidth, kHeight);
-            scene->Draw();
-            glFinish();
-        };
-        // The first frame makes the programs; the timed ones only draw.
-        frame();
-        for (auto _ : state) frame();
-        target.Unbind();
+        time_scene_frames(state, *scene, *music, kWidth, kHeight);
         state.counters["voxels"] = static_cast<double>(scene->_objects3d.GetNode("cube_flat-Cube")->transforms.size());
-        if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error while drawing");
     }
 }
 BENCHMARK(BM_QXSTrainFrame)

@@ -35,7 +35,9 @@ class Display:
         self.name = ":" + number
 
     def env(self, **extra):
-        env = dict(os.environ, DISPLAY=self.name)
+        # No accessibility bridge: it would look for the desktop session's bus, which differs from
+        # machine to machine and has nothing to do with what a case checks.
+        env = dict(os.environ, DISPLAY=self.name, NO_AT_BRIDGE="1")
         env.pop("WAYLAND_DISPLAY", None)
         env.update(extra)
         return env
