@@ -28,5 +28,6 @@ void main()
 		total += weight;
 		weight *= per_tap;
 	}
-	FragColor = sum / total * color;
+	// The picture is added to the frame, so the colour's alpha fades it by scaling its colour too.
+	FragColor = sum / total * vec4(color.rgb * color.a, color.a);
 }

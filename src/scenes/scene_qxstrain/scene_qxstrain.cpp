@@ -5,12 +5,17 @@
 
 #include "objects3d/scene_node.h"
 #include "scenes/scene_qxstrain/stage.h"
+#include "scenes/scene_qxstrain/typewriter.h"
+#include "util/ascii/rawloader.h"
+#include "util/ascii/rotozoom.h"
 #include "util/camera/camera.h"
+#include "util/fbo/fbo.h"
 #include "util/light/light.h"
 #include "util/log/log.h"
 #include "util/music/music.h"
+#include "util/text/text.h"
 
-QXSTrain::QXSTrain(QXSTrainActs acts) : _acts(acts) {}
+QXSTrain::QXSTrain(QXSTrainActs acts) : _greetings(qxstrain::greeting_names()), _acts(acts) {}
 
 QXSTrain::~QXSTrain() = default;
 
@@ -19,6 +24,9 @@ void QXSTrain::Init() {
     _objects3d.Load(kCubeFile, false);
     _light_box_node = _objects3d._content.nodes.back();
     CreateFloor();
+    InitFire();
+    InitSpriteText();
+    InitText();
     register_tracks(*_music, qxstrain::stage_tracks());
 
     const std::shared_ptr<Camera> camera = _objects3d.AddCamera();
@@ -55,11 +63,20 @@ void QXSTrain::Reshape(int width, int height) {
     ContainerReshape(width, height, _objects3d);
     _objects3d_overlay.Reshape(width, height, _aspect);
     _ascii._viewport = qxstrain::ascii_viewport(width, height, _aspect);
+    _text->Reshape(kTextWidth, kTextHeight);
 }
 
 void QXSTrain::Draw() {
+    FillAsciiCells();
+    if (_music->GetSyncValue("asciiFullScreen") > 0.5f) {
+        // The picture alone, in the scene's aspect; around it the framebuffer keeps what it had.
+        glDisable(GL_BLEND);
+        _ascii.Render(true);
+        return;
+    }
     // Off screen only: the picture waits for the screens that show it.
     _ascii.Render(false);
+    DrawText();
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -70,6 +87,7 @@ void QXSTrain::Draw() {
     UpdateLight();
     DrawLightBox();
     if (_acts.fft_ring) DrawFftRing();
+    DrawFire();
 
     _objects3d._glow = _music->GetSyncValue("rndrGlow") > 0.5f;
     _objects3d.SetShadows(_music->GetSyncValue("shadowEnabled") > 0.5f);
@@ -88,4 +106,6 @@ void QXSTrain::Draw() {
     _objects3d_overlay._light_gizmos = false;
     _objects3d_overlay._light_gizmo_size = 0.1f;
     _objects3d_overlay.DrawSceneGraph();
+
+    DrawLaserText();
 }

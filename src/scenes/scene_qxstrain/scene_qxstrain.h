@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effects/radialblur/radialblur.h"
@@ -10,7 +11,11 @@
 #include "util/ascii/asciiengine.h"
 #include "util/ascii/asciifire.h"
 
+class FBO;
+class RawLoader;
+class RotoZoom;
 class SceneNode;
+class Text;
 
 // The acts QXSTrain is built with. The product builds every act; a test leaves acts out to build
 // the stage with only what it looks at.
@@ -25,6 +30,9 @@ struct QXSTrainActs {
 class QXSTrain : public Scene {
 public:
     static constexpr const char* kCubeFile = "data/models/quelmark/cube_flat/cube_flat.glb";
+    // The typewriter's picture.
+    static constexpr int32_t kTextWidth = 800;
+    static constexpr int32_t kTextHeight = 600;
 
     explicit QXSTrain(QXSTrainActs acts = {});
     // The members go in reverse order of declaration.
@@ -37,13 +45,20 @@ public:
     Objects3D _objects3d;
     // Shares the main container's camera.
     Objects3D _objects3d_overlay;
+    std::unique_ptr<FBO> _text_fbo;
     AsciiEngine _ascii;
     std::unique_ptr<AsciiFire> _ascii_fire;
+    std::unique_ptr<RotoZoom> _roto_zoom;
+    std::unique_ptr<RawLoader> _raw_sprite;
     std::vector<qxstrain::FftSnapshot> _fft_snapshots;
     std::shared_ptr<SceneNode> _floor_node;
     // The cube of the second load of the cube file.
     std::shared_ptr<SceneNode> _light_box_node;
+    // The cube of the fire's load of the cube file.
+    std::shared_ptr<SceneNode> _fire_node;
+    std::unique_ptr<Text> _text;
     std::unique_ptr<Effects::RadialBlur> _radial_blur;
+    std::vector<std::string> _greetings;
 
 private:
     // The stage (stage_acts.cpp).
@@ -55,6 +70,19 @@ private:
     // The spectrogram (fft_ring_act.cpp).
     void InitFftRing();
     void DrawFftRing();
+
+    // The ASCII picture and the fire (ascii_acts.cpp).
+    void InitSpriteText();
+    void InitFire();
+    // The roto-zoom with the sprite over it, or the fire, by "asciiScene".
+    void FillAsciiCells();
+    void UpdateAsciiFire();
+    void DrawFire();
+
+    // The typewriter and the laser (text_acts.cpp).
+    void InitText();
+    void DrawText();
+    void DrawLaserText();
 
     QXSTrainActs _acts;
 };

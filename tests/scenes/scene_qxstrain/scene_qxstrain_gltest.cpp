@@ -1,4 +1,4 @@
-#include "scenes/scene_qxstrain/scene_qxstrain.h"
+#include "scenes/scene_qxstrain/qxstrain_gl_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,81 +38,6 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-int Luma(const glm::ivec3& p) { return (p.r + p.g + p.b) / 3; }
-
-// The scene in a working folder with the container's shaders, the sky, the cube model and the
-// asphalt, a key-less track file for each of its tracks; the common tracks registered without
-// files, as the manager registers them first. The music is the silent clock or a two-second
-// 1 kHz tone, at production 7's 140 BPM.
-class QXSTrainGlTest : public Objects3DSceneGlTest {
-protected:
-    static constexpr std::initializer_list<const char*> kFolders = {
-        "data/objects3d", "data/effects/skybox", "data/effects/radialblur", "data/util",
-        "data/models/quelmark/cube_flat", "data/materials/asphalt13"};
-    static constexpr double kBpm = 140.0;
-
-    static void SetUpTestSuite() { SetUpSharedContainers(kFolders); }
-
-    void SetUp() override {
-        GlTest::SetUp();
-        PrepareSceneFolder(_dir, kFolders, qxstrain::stage_tracks());
-        WriteKeylessTrackFiles(_dir, qxstrain::fft_ring_tracks());
-    }
-
-    void TearDown() override {
-        _target.reset();
-        _scene.reset();
-        _music.reset();
-        audio::UseManualOutput(false);
-        RestoreWindowState();
-    }
-
-    void Build(bool tone, QXSTrainActs acts = {}) {
-        audio::UseManualOutput(tone);
-        GetRunSettings().music_path = tone ? audio_test::TonePath("tone_1k_2s.ogg") : "";
-        _music = MakeMusicWithCommonTracks();
-        _music->_bpm = kBpm;
-        _scene = std::make_unique<QXSTrain>(acts);
-        StartSceneLikeTheManager(*_scene, *_music, kW, kH);
-        _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
-    }
-
-    // The stream's clock on a beat (the tone has no beat offset).
-    void StreamAtBeat(double beat) { _music->SetPositionSeconds(beat * 60.0 / kBpm); }
-
-    std::vector<glm::u8vec4> Render() { return RenderOpaque(*_scene, *_target); }
-
-    SceneNode& Node(const std::string& name) { return *_scene->_objects3d.GetNode(name); }
-    Material& NodeMaterial(const std::string& name) {
-        return *_scene->_objects3d.GetNodeMaterial(_scene->_objects3d.GetNode(name));
-    }
-    const Light& MainLight() const { return *_scene->_objects3d._content.lights.back(); }
-    glm::ivec2 PixelOf(const glm::vec3& point) const {
-        return Objects3DSceneGlTest::PixelOf(*_scene->_objects3d._content.cameras.at(0), point);
-    }
-
-    // The voxels of the last frame by the sixteenth its row shows and by band: how many boxes each
-    // stack has. Rows move with the beat.
-    std::map<std::pair<int, int>, int> Stacks() {
-        const float spacing = _music->GetSyncValue("fftrSpacing");
-        const float box = _music->GetSyncValue("fftrBoxScale");
-        const int bands = static_cast<int>(_music->GetSyncValue("fftrBands") + 0.5f);
-        const float zoffset = _music->GetSyncValue("fftrZoffset");
-        std::map<std::pair<int, int>, int> stacks;
-        for (const glm::mat4& m : Node("cube_flat-Cube").transforms) {
-            const int band = static_cast<int>(std::lround(m[3].x / (box * spacing) + bands * 0.5 - 0.5));
-            const int index = static_cast<int>(std::lround((m[3].z / box + zoffset) / spacing));
-            ++stacks[{index, band}];
-        }
-        return stacks;
-    }
-
-    ScopedLooseAssets _loose;
-    ScopedWorkDir _dir;
-    std::unique_ptr<QXSTrain> _scene;
-    std::unique_ptr<FBO> _target;
-};
-
 TEST_F(QXSTrainGlTest, NotYetInProductionSevensList) {
     const ProductionSceneList* list = find_scene_list(7);
     ASSERT_NE(list, nullptr);
@@ -127,6 +52,8 @@ TEST_F(QXSTrainGlTest, InitBuildsTheStageRegistersTheTracksInOrderAndKeepsTheCom
     for (size_t i = common; i < _music->_sync_values.size(); ++i) registered.push_back(_music->_sync_values[i].name);
     std::vector<std::string> expected;
     for (const TrackDefault& t : qxstrain::fft_ring_tracks()) expected.emplace_back(t.name);
+    for (const TrackDefault& t : qxstrain::fire_tracks()) expected.emplace_back(t.name);
+    for (const TrackDefault& t : qxstrain::text_tracks()) expected.emplace_back(t.name);
     // The light tracks are the manager's already: they do not register twice.
     for (const TrackDefault& t : qxstrain::stage_tracks()) {
         if (std::string(t.name).rfind("light", 0) != 0 || std::string(t.name) == "lightHue" ||
@@ -288,6 +215,8 @@ TEST_F(QXSTrainGlTest, TheTonesBandStacksHighAndGlowsWhileTheLowBandsStayQuiet) 
 TEST_F(QXSTrainGlTest, WithEveryActOffTheFloorSkyAndLightBoxStillShow) {
     Build(false);
     ASSERT_EQ(_music->GetSyncValue("fftrEnable"), 0.0f);
+    ASSERT_EQ(_music->GetSyncValue("fireEnable"), 1.0f) << "the one act on by default";
+    Set("fireEnable", 0.0f);
     // Near the light (the common default (5, 15, 15)), a little above and in front of it.
     const glm::vec3 light(5.0f, 15.0f, 15.0f);
     Look(light + glm::vec3(0.25f, 0.2f, 0.6f), light);
