@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,32 +13,29 @@
 #include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_qxstrain/fft_ring.h"
+#include "scenes/scene_qxstrain/fire.h"
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
 #include "scenes/scene_qxstrain/stage.h"
+#include "scenes/scene_qxstrain/typewriter.h"
 #include "support/linked_assets.h"
 #include "system/audio/manual_output.h"
 #include "util/data/data.h"
 #include "util/music/music.h"
 
-// QXSTrain on a three-minute song at 140 BPM (the song is made on first use): Init, which
-// analyses the whole song into the spectrum table, and one frame at 1280 x 720 a minute in, with
-// the spectrogram's stacks of 32 bands over 64 rows standing on the floor around the light. The
-// arguments switch shadows, glow and the spectrogram, to show where a frame's time goes. Run
-// under Xvfb; LP_NUM_THREADS sets llvmpipe's threads.
+// QXSTrain on production 7's song (140 BPM, 3 min 12 s; made by the build): Init, which analyses
+// the whole song into the spectrum table, and one frame at 1280 x 720 a minute in, with the
+// spectrogram's stacks of 32 bands over 64 rows standing on the floor around the light, the fire's
+// full field of 4,000 cubes before it and the laser's rays over all. The arguments switch shadows,
+// glow, the spectrogram, the fire and the laser, to show where a frame's time goes. Run under
+// Xvfb; LP_NUM_THREADS sets llvmpipe's threads.
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-const char* const kSongDir = "/tmp/zorvane_audio_bench";
 
 std::string SongPath() {
-    const std::string path = std::string(kSongDir) + "/music_3min.ogg";
-    if (!std::filesystem::exists(path)) {
-        const std::string command =
-            std::string("/usr/bin/python3 ") + ZORVANE_SOURCE_DIR + "/tools/make_test_tones.py --long " + kSongDir;
-        if (std::system(command.c_str()) != 0) return "";
-    }
-    return path;
+    const std::string path = std::string(ZORVANE_GENERATED_ROOT) + "/data/music/tindrel2020.mp3";
+    return std::filesystem::exists(path) ? path : "";
 }
 
 // A working folder with the scene's assets and the song as the run's music; left on destruction.
@@ -48,7 +44,8 @@ public:
     explicit QXSTrainBenchFolder(const std::string& song) : _previous(std::filesystem::current_path()) {
         std::filesystem::remove_all(_folder);
         LinkAssetFolders(_folder, {"data/objects3d", "data/effects/skybox", "data/effects/radialblur", "data/util",
-                                   "data/models/quelmark/cube_flat", "data/materials/asphalt13"});
+                                   "data/models/quelmark/cube_flat", "data/materials/asphalt13",
+                                   "data/scenes/qxs20/textbigsprite", "data/common/fonts"});
         std::filesystem::current_path(_folder);
         CreateRunSettings(0, 0);
         GetRunSettings().music_path = song;
@@ -73,6 +70,8 @@ public:
         for (const CommonSyncTrack& track : common_sync_tracks()) music->AddSyncTrack(track.name, track.default_value, false);
         // Registered before Init without track files; Init's registrations then change nothing.
         for (const TrackDefault& track : qxstrain::fft_ring_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::fire_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::text_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::stage_tracks()) music->AddSyncTrack(track.name, track.value, false);
         return music;
     }
@@ -82,7 +81,7 @@ private:
     std::filesystem::path _folder = std::filesystem::temp_directory_path() / "zorvane-qxstrain-bench";
 };
 
-void BM_QXSTrainInitThreeMinuteSong(benchmark::State& state) {
+void BM_QXSTrainInitProductionSong(benchmark::State& state) {
     if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const std::string song = SongPath();
     if (song.empty()) return state.SkipWithError("no benchmark song");
@@ -106,7 +105,7 @@ void BM_QXSTrainInitThreeMinuteSong(benchmark::State& state) {
     state.counters["snapshots"] = static_cast<double>(snapshots);
     state.counters["table_ms"] = table_seconds * 1000.0;
 }
-BENCHMARK(BM_QXSTrainInitThreeMinuteSong)
+BENCHMARK(BM_QXSTrainInitProductionSong)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply(bench_runs<BenchRuns{.iterations = 1, .repetitions = 3}>);
@@ -129,24 +128,31 @@ void BM_QXSTrainFrame(benchmark::State& state) {
                                                          {"fftrEnable", state.range(2) != 0 ? 1.0f : 0.0f},
                                                          {"fftrBands", 32.0f},
                                                          {"fftrZoffset", 0.0f},
-                                                         {"fftrMoving", 0.0f}});
+                                                         {"fftrMoving", 0.0f},
+                                                         {"fireEnable", state.range(3) != 0 ? 1.0f : 0.0f},
+                                                         {"fireBurn", 0.0f},
+                                                         {"textLaserOn", state.range(4) != 0 ? 1.0f : 0.0f}});
         music->SetPositionSeconds(60.0);
         auto scene = std::make_unique<QXSTrain>();
         scene->_music = music.get();
         reset_gl_state();
         scene->Init();
+        // A fire at its largest, held still: every cell burns.
+        for (auto& row : scene->_ascii_fire->_average_heat) row.fill(200);
         time_scene_frames(state, *scene, *music, kWidth, kHeight);
         state.counters["voxels"] = static_cast<double>(scene->_objects3d.GetNode("cube_flat-Cube")->transforms.size());
+        state.counters["fire_cubes"] = static_cast<double>(scene->_fire_node->transforms.size());
     }
 }
 BENCHMARK(BM_QXSTrainFrame)
-    ->ArgNames({"shadows", "glow", "voxels"})
-    ->Args({1, 1, 1})
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 1})
-    ->Args({0, 0, 1})
-    ->Args({1, 1, 0})
-    ->Args({0, 0, 0})
+    ->ArgNames({"shadows", "glow", "voxels", "fire", "laser"})
+    ->Args({1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 0})
+    ->Args({1, 1, 1, 0, 1})
+    ->Args({1, 1, 0, 1, 1})
+    ->Args({1, 0, 1, 1, 1})
+    ->Args({0, 1, 1, 1, 1})
+    ->Args({0, 0, 0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply(bench_runs<BenchRuns{.repetitions = 3}>);
