@@ -81,7 +81,7 @@ zorvane_generator(NAME title_metal SCRIPT tools/assets/make_metal_material.py
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/texture_noise.py)
 # What every score plays through: the synthesizer, the buses, the chord helpers and the MIDI writer.
 set(ZORVANE_MUSIC_HELPERS tools/music/__init__.py tools/music/synth.py tools/music/mixer.py
-    tools/music/arrangement.py tools/music/midi_writer.py)
+    tools/music/arrangement.py tools/music/midi_writer.py tools/music/voices.py)
 list(TRANSFORM ZORVANE_MUSIC_HELPERS PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # The music of "Go Live": stream and note data from one score. Its reproducibility test renders the

@@ -74,9 +74,10 @@ Arrangement (show beats; the lead choreographs from these):
 """
 import numpy as np
 
-from tools.music import machines, midi_writer, synth
+from tools.music import machines, midi_writer, synth, voices
 from tools.music.midi_writer import Track
 from tools.music.mixer import Mix, excerpt_length
+from tools.music.voices import cached
 
 TITLE = "Quelmark Recycling System"
 BPM = 140.0
@@ -486,16 +487,6 @@ def at(beat):
     return int(round(beat * SAMPLES_PER_BEAT))
 
 
-def cached(function):
-    sounds = {}
-
-    def voice(*signature):
-        if signature not in sounds:
-            sounds[signature] = function(*signature)
-        return sounds[signature]
-    return voice
-
-
 def groups(track):
     """((start, end, velocity), keys) of the notes that start and end together."""
     together = {}
@@ -702,34 +693,25 @@ def render_arp(tracks, mix):
                 position=-0.5 if i % 2 else 0.5)
 
 
+PAD = voices.PadShape(tail=0.9, detune=14.0, opening=4500.0, attack=0.4, release=0.8)
+
+
 @cached
 def pad_voice(keys, gate, brightness):
-    """Detuned saw stacks with a slow chorus, through a band that opens with the brightness."""
-    length = gate + int(0.9 * synth.RATE)
-    t = synth.seconds(length)
-    table = synth.saw_table(64)
-    out = np.zeros((length, 2))
-    for i, key in enumerate(keys):
-        chorus = 1.0 + 0.0025 * np.sin(2 * np.pi * (0.35 + 0.1 * i) * t + i)
-        out += synth.supersaw(table, synth.key_to_hz(key) * chorus, 14.0, voices=5, width=0.9)
-    out = synth.band(out, 180.0, 500.0 + 4500.0 * brightness, slope=2)
-    env = synth.adsr(length, gate, 0.4, 1.0, 0.8, 0.8)
-    return out * env[:, None] / len(keys)
+    """The chords: a supersaw pad."""
+    return voices.supersaw_pad(keys, gate, brightness, PAD)
+
+
+BIG_STAB = voices.StabShape(tail=0.5, cutoff_floor=800.0, cutoff_swing=5000.0, fall=0.2,
+                            attack=0.012, decay=0.15, sustain=0.6)
+SMALL_STAB = voices.StabShape(tail=0.1, cutoff_floor=800.0, cutoff_swing=5000.0, fall=0.05,
+                              attack=0.003, decay=0.15, sustain=0.3)
 
 
 @cached
 def stab_voice(keys, gate, big):
-    """A synth (or brass) stab: each key a resonant saw whose filter falls from bright to warm."""
-    length = gate + int((0.5 if big else 0.1) * synth.RATE)
-    t = synth.seconds(length)
-    out = np.zeros((length, 2))
-    for i, key in enumerate(keys):
-        hz = np.full(length, synth.key_to_hz(key))
-        cutoff = 800.0 + 5000.0 * np.exp(-t / (0.2 if big else 0.05))
-        tone = synth.resonant_saw(hz * 2 ** ((i - 1.5) * 4 / 1200), cutoff, 1.8, harmonics=40)
-        out += synth.pan(tone, (i - 1.5) * 0.3)
-    env = synth.adsr(length, gate, 0.012 if big else 0.003, 0.15, 0.6 if big else 0.3, 0.1)
-    return out * env[:, None] / len(keys)
+    """A synth (or brass) stab."""
+    return voices.saw_stab(keys, gate, BIG_STAB if big else SMALL_STAB)
 
 
 def pad_brightness(beat):

@@ -54,9 +54,10 @@ Arrangement (show beats; big hit = sub boom, crash and a stab):
 """
 import numpy as np
 
-from tools.music import midi_writer, synth
+from tools.music import midi_writer, synth, voices
 from tools.music.midi_writer import Track
 from tools.music.mixer import Mix, excerpt_length
+from tools.music.voices import cached
 
 TITLE = "Quelmark Star System"
 BPM = 160.0
@@ -358,16 +359,6 @@ def at(beat):
     return int(round(beat * SAMPLES_PER_BEAT))
 
 
-def cached(function):
-    sounds = {}
-
-    def voice(*signature):
-        if signature not in sounds:
-            sounds[signature] = function(*signature)
-        return sounds[signature]
-    return voice
-
-
 def tick_sound(rng):
     """The count's tick: a short high ping over a click of noise."""
     n = int(0.05 * synth.RATE)
@@ -557,34 +548,25 @@ def render_arp(arp, mix):
                 position=-0.5 if i % 2 else 0.5)
 
 
+PAD = voices.PadShape(tail=1.0, detune=16.0, opening=5500.0, attack=0.6, release=0.9)
+
+
 @cached
 def pad_voice(keys, gate, brightness):
-    """Strings: detuned saw stacks with a slow chorus, through a band that opens with the brightness."""
-    length = gate + int(1.0 * synth.RATE)
-    t = synth.seconds(length)
-    table = synth.saw_table(64)
-    out = np.zeros((length, 2))
-    for i, key in enumerate(keys):
-        chorus = 1.0 + 0.0025 * np.sin(2 * np.pi * (0.35 + 0.1 * i) * t + i)
-        out += synth.supersaw(table, synth.key_to_hz(key) * chorus, 16.0, voices=5, width=0.9)
-    out = synth.band(out, 180.0, 500.0 + 5500.0 * brightness, slope=2)
-    env = synth.adsr(length, gate, 0.6, 1.0, 0.8, 0.9)
-    return out * env[:, None] / len(keys)
+    """Strings: a supersaw pad."""
+    return voices.supersaw_pad(keys, gate, brightness, PAD)
+
+
+BIG_STAB = voices.StabShape(tail=0.8, cutoff_floor=700.0, cutoff_swing=6000.0, fall=0.25,
+                            attack=0.003, decay=0.15, sustain=0.6)
+SMALL_STAB = voices.StabShape(tail=0.12, cutoff_floor=700.0, cutoff_swing=6000.0, fall=0.06,
+                              attack=0.003, decay=0.05, sustain=0.3)
 
 
 @cached
 def stab_voice(keys, gate, big):
-    """A brass stab: each key a resonant saw whose filter falls fast from bright to warm."""
-    length = gate + int((0.8 if big else 0.12) * synth.RATE)
-    t = synth.seconds(length)
-    out = np.zeros((length, 2))
-    for i, key in enumerate(keys):
-        hz = np.full(length, synth.key_to_hz(key))
-        cutoff = 700.0 + 6000.0 * np.exp(-t / (0.25 if big else 0.06))
-        tone = synth.resonant_saw(hz * 2 ** ((i - 1.5) * 4 / 1200), cutoff, 1.8, harmonics=40)
-        out += synth.pan(tone, (i - 1.5) * 0.3)
-    env = synth.adsr(length, gate, 0.003, 0.15 if big else 0.05, 0.6 if big else 0.3, 0.1)
-    return out * env[:, None] / len(keys)
+    """A brass stab whose filter falls fast from bright to warm."""
+    return voices.saw_stab(keys, gate, BIG_STAB if big else SMALL_STAB)
 
 
 def pad_brightness(beat):
