@@ -35,22 +35,6 @@ constexpr Span kMainParts[] = {{64, 128}, {192, 256}, {256, 320}};
 class Glimt2019MusicTest : public ProductionMusicTest {
 protected:
     Glimt2019MusicTest() : ProductionMusicTest(kGlimt2019, {"glimt2019.xml"}, {"glimt2019.mp3", "glimt2019.mid"}) {}
-
-    // The share of the energy of the channels' mean over a span that a one-pole filter at hz keeps:
-    // below hz with low true, above it otherwise.
-    double EnergyShare(Span span, double hz, bool low) const {
-        const std::vector<float>& song = _music->_song_float;
-        const double a = std::exp(-2.0 * M_PI * hz / kRate);
-        double smooth = 0.0, kept = 0.0, all = 0.0;
-        for (size_t frame = FrameAt(span.from); frame < FrameAt(span.to); ++frame) {
-            const double x = 0.5 * (song.at(2 * frame) + song.at(2 * frame + 1));
-            smooth = (1.0 - a) * x + a * smooth;
-            const double part = low ? smooth : x - smooth;
-            kept += part * part;
-            all += x * x;
-        }
-        return kept / all;
-    }
 };
 
 TEST_F(Glimt2019MusicTest, NoteDataTempoDrivesTheClockOnQuarterNotes) {
@@ -138,8 +122,8 @@ TEST_F(Glimt2019MusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
     for (Span main : kMainParts) {
         EXPECT_NEAR(RmsDb(main.from, main.to), main1, 1.5) << main.from;
         // Kick and bass leave room for the rest, and the hats are there.
-        EXPECT_LT(EnergyShare(main, 120.0, true), 0.52) << main.from;
-        EXPECT_GT(EnergyShare(main, 5000.0, false), 0.006) << main.from;
+        EXPECT_LT(EnergyShare(main.from, main.to, 120.0, true), 0.52) << main.from;
+        EXPECT_GT(EnergyShare(main.from, main.to, 5000.0, false), 0.006) << main.from;
     }
     EXPECT_LT(RmsDb(0, 32), main1 - 3.0) << "the intro starts quietly";
     EXPECT_LT(RmsDb(128, 160), main1 - 3.0) << "the break drops back";

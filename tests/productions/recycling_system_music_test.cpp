@@ -47,36 +47,6 @@ protected:
     RecyclingSystemMusicTest()
         : ProductionMusicTest(kRecyclingSystem, {"tindrel2020.xml"}, {"tindrel2020.mp3", "tindrel2020.mid"}) {}
 
-    // The presses of one key of a track, in beats.
-    std::vector<double> KeyPresses(uint32_t track, uint8_t key) const {
-        const std::vector<uint8_t> keys = TrackKeys(track);
-        const auto record = std::find(keys.begin(), keys.end(), key);
-        if (record == keys.end()) return {};
-        return RecordPresses(track, static_cast<size_t>(record - keys.begin()));
-    }
-
-    std::vector<uint8_t> TrackKeys(uint32_t track) const {
-        std::vector<uint8_t> keys;
-        for (const KeyNotes& key : _music->_note_data->_tracks.at(track)._keys) keys.push_back(key._key);
-        return keys;
-    }
-
-    // The share of the energy of the channels' mean over a span that a one-pole filter at hz keeps:
-    // below hz with low true, above it otherwise.
-    double EnergyShare(Span span, double hz, bool low) const {
-        const std::vector<float>& song = _music->_song_float;
-        const double a = std::exp(-2.0 * M_PI * hz / kRate);
-        double smooth = 0.0, kept = 0.0, all = 0.0;
-        for (size_t frame = FrameAt(span.from); frame < FrameAt(span.to); ++frame) {
-            const double x = 0.5 * (song.at(2 * frame) + song.at(2 * frame + 1));
-            smooth = (1.0 - a) * x + a * smooth;
-            const double part = low ? smooth : x - smooth;
-            kept += part * part;
-            all += x * x;
-        }
-        return kept / all;
-    }
-
     // Where the audio's onset lies against the frame of a beat whose note starts out of quiet and
     // reaches at least a level.
     long OnsetOffset(double beat, float level) const {
@@ -198,8 +168,8 @@ TEST_F(RecyclingSystemMusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
     for (Span span : kGrooves) {
         EXPECT_NEAR(RmsDb(span.from, span.to), groove, 2.5) << span.name;
         // Kick and bass leave room for the rest, and the hats are there.
-        EXPECT_LT(EnergyShare(span, 120.0, true), 0.5) << span.name;
-        EXPECT_GT(EnergyShare(span, 5000.0, false), 0.01) << span.name;
+        EXPECT_LT(EnergyShare(span.from, span.to, 120.0, true), 0.5) << span.name;
+        EXPECT_GT(EnergyShare(span.from, span.to, 5000.0, false), 0.01) << span.name;
     }
     EXPECT_LT(RmsDb(0, 32), groove - 6.0) << "the station is quiet";
     EXPECT_LT(RmsDb(256, 280), groove - 4.0) << "the typewriter break drops back";

@@ -77,6 +77,33 @@ double ProductionMusicTest::RmsDb(double from_beat, double to_beat) const {
     return 10.0 * std::log10(sum / (2.0 * static_cast<double>(last - first)) + 1e-20);
 }
 
+double ProductionMusicTest::EnergyShare(double from_beat, double to_beat, double hz, bool low) const {
+    const std::vector<float>& song = _music->_song_float;
+    const double a = std::exp(-2.0 * M_PI * hz / static_cast<double>(_music->_wave_format.nSamplesPerSec));
+    double smooth = 0.0, kept = 0.0, all = 0.0;
+    for (size_t frame = FrameAt(from_beat); frame < FrameAt(to_beat); ++frame) {
+        const double x = 0.5 * (song.at(2 * frame) + song.at(2 * frame + 1));
+        smooth = (1.0 - a) * x + a * smooth;
+        const double part = low ? smooth : x - smooth;
+        kept += part * part;
+        all += x * x;
+    }
+    return kept / all;
+}
+
+std::vector<uint8_t> ProductionMusicTest::TrackKeys(uint32_t track) const {
+    std::vector<uint8_t> keys;
+    for (const KeyNotes& key : _music->_note_data->_tracks.at(track)._keys) keys.push_back(key._key);
+    return keys;
+}
+
+std::vector<double> ProductionMusicTest::KeyPresses(uint32_t track, uint8_t key) const {
+    const std::vector<uint8_t> keys = TrackKeys(track);
+    const auto record = std::find(keys.begin(), keys.end(), key);
+    if (record == keys.end()) return {};
+    return RecordPresses(track, static_cast<size_t>(record - keys.begin()));
+}
+
 namespace {
 
 float FrameLevel(const std::vector<float>& song, long frame) {

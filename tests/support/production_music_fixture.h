@@ -24,6 +24,10 @@ protected:
 
     // The presses of a key record, in beats.
     std::vector<double> RecordPresses(uint32_t track, size_t key_record) const;
+    // The key numbers of a track's records, in record order.
+    std::vector<uint8_t> TrackKeys(uint32_t track) const;
+    // The presses of one key of a track, in beats; none when the track has no record of it.
+    std::vector<double> KeyPresses(uint32_t track, uint8_t key) const;
     // The latest beat of any note event of any track.
     double LastEventBeat() const;
     // The frame of the decoded song where a beat of the music's clock starts.
@@ -33,6 +37,9 @@ protected:
     void ExpectMasterNearFullScaleWithoutOffset() const;
     // Level in dBFS of both channels of the decoded song over a span of beats.
     double RmsDb(double from_beat, double to_beat) const;
+    // The share of the energy of the channels' mean over a span of beats that a one-pole filter at
+    // hz keeps: below hz with low true, above it otherwise.
+    double EnergyShare(double from_beat, double to_beat, double hz, bool low) const;
     // The loudest sample of either channel of the decoded song over the 50 ms from a frame.
     float LoudestAfter(long frame) const;
     // The first frame within 50 ms either side of a frame where either channel passes level; -1 for
