@@ -112,18 +112,13 @@ TEST_F(Glimt2019MusicTest, KickPulsesAndOpenHatFlashesWithinTheBeat) {
 }
 
 TEST_F(Glimt2019MusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
-    const std::vector<float>& song = _music->_song_float;
-    ASSERT_EQ(song.size(), _music->_sample_count);
-    ASSERT_GE(song.size(), 2 * FrameAt(kSongBeats) - 2);
-    ExpectMasterNearFullScaleWithoutOffset();
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeSongNearFullScale(kSongBeats));
 
     const double main1 = RmsDb(64, 128);
     EXPECT_LT(main1, -9.0);
     for (Span main : kMainParts) {
-        EXPECT_NEAR(RmsDb(main.from, main.to), main1, 1.5) << main.from;
-        // Kick and bass leave room for the rest, and the hats are there.
-        EXPECT_LT(EnergyShare(main.from, main.to, 120.0, true), 0.52) << main.from;
-        EXPECT_GT(EnergyShare(main.from, main.to, 5000.0, false), 0.006) << main.from;
+        SCOPED_TRACE(main.from);
+        ExpectBalancedSection(main.from, main.to, main1, 1.5, 0.52, 0.006);
     }
     EXPECT_LT(RmsDb(0, 32), main1 - 3.0) << "the intro starts quietly";
     EXPECT_LT(RmsDb(128, 160), main1 - 3.0) << "the break drops back";

@@ -102,10 +102,7 @@ TEST_F(OmbrelleMusicTest, ModulatorsFollowTheKnobTheHitsAndTheChords) {
 }
 
 TEST_F(OmbrelleMusicTest, SectionsKeepTheirLevelsUnderTheCeiling) {
-    const std::vector<float>& song = _music->_song_float;
-    ASSERT_EQ(song.size(), _music->_sample_count);
-    ASSERT_GE(song.size(), 2 * FrameAt(kSongBeats) - 2);
-    ExpectMasterNearFullScaleWithoutOffset();
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeSongNearFullScale(kSongBeats));
 
     const double main1 = RmsDb(512, 1008);
     const double main2 = RmsDb(1280, 1648);

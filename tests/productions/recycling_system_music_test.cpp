@@ -158,18 +158,13 @@ TEST_F(RecyclingSystemMusicTest, HitsLandWhereTheShowFollowsThem) {
 }
 
 TEST_F(RecyclingSystemMusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
-    const std::vector<float>& song = _music->_song_float;
-    ASSERT_EQ(song.size(), _music->_sample_count);
-    ASSERT_GE(song.size(), 2 * FrameAt(kSongBeats) - 2);
-    ExpectMasterNearFullScaleWithoutOffset();
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeSongNearFullScale(kSongBeats));
 
     const double groove = RmsDb(64, 128);
     EXPECT_LT(groove, -9.0);
     for (Span span : kGrooves) {
-        EXPECT_NEAR(RmsDb(span.from, span.to), groove, 2.5) << span.name;
-        // Kick and bass leave room for the rest, and the hats are there.
-        EXPECT_LT(EnergyShare(span.from, span.to, 120.0, true), 0.5) << span.name;
-        EXPECT_GT(EnergyShare(span.from, span.to, 5000.0, false), 0.01) << span.name;
+        SCOPED_TRACE(span.name);
+        ExpectBalancedSection(span.from, span.to, groove, 2.5, 0.5, 0.01);
     }
     EXPECT_LT(RmsDb(0, 32), groove - 6.0) << "the station is quiet";
     EXPECT_LT(RmsDb(256, 280), groove - 4.0) << "the typewriter break drops back";

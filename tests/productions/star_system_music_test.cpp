@@ -113,18 +113,13 @@ TEST_F(StarSystemMusicTest, BigHitsLandOnThePhrasesTheShowFollows) {
 }
 
 TEST_F(StarSystemMusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
-    const std::vector<float>& song = _music->_song_float;
-    ASSERT_EQ(song.size(), _music->_sample_count);
-    ASSERT_GE(song.size(), 2 * FrameAt(kSongBeats) - 2);
-    ExpectMasterNearFullScaleWithoutOffset();
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeSongNearFullScale(kSongBeats));
 
     const double groove = RmsDb(192, 256);
     EXPECT_LT(groove, -9.0);
     for (Span span : kGrooves) {
-        EXPECT_NEAR(RmsDb(span.from, span.to), groove, 2.0) << span.from;
-        // Kick and bass leave room for the rest, and the hats are there.
-        EXPECT_LT(EnergyShare(span.from, span.to, 120.0, true), 0.5) << span.from;
-        EXPECT_GT(EnergyShare(span.from, span.to, 5000.0, false), 0.01) << span.from;
+        SCOPED_TRACE(span.from);
+        ExpectBalancedSection(span.from, span.to, groove, 2.0, 0.5, 0.01);
     }
     EXPECT_LT(RmsDb(0, 64), groove - 6.0) << "the launch pad starts quietly";
     EXPECT_LT(RmsDb(256, 304), groove - 2.0) << "the UFOs' break drops back";

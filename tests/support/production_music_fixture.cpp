@@ -69,6 +69,20 @@ void ProductionMusicTest::ExpectMasterNearFullScaleWithoutOffset() const {
     for (double channel : sum) EXPECT_LT(std::fabs(channel / (song.size() / 2)), 1e-4) << "DC";
 }
 
+void ProductionMusicTest::ExpectWholeSongNearFullScale(double last_beat) const {
+    const std::vector<float>& song = _music->_song_float;
+    ASSERT_EQ(song.size(), _music->_sample_count);
+    ASSERT_GE(song.size(), 2 * FrameAt(last_beat) - 2);
+    ExpectMasterNearFullScaleWithoutOffset();
+}
+
+void ProductionMusicTest::ExpectBalancedSection(double from_beat, double to_beat, double level_db, double tolerance,
+                                                double low_max, double high_min) const {
+    EXPECT_NEAR(RmsDb(from_beat, to_beat), level_db, tolerance);
+    EXPECT_LT(EnergyShare(from_beat, to_beat, 120.0, true), low_max);
+    EXPECT_GT(EnergyShare(from_beat, to_beat, 5000.0, false), high_min);
+}
+
 double ProductionMusicTest::RmsDb(double from_beat, double to_beat) const {
     const std::vector<float>& song = _music->_song_float;
     const size_t first = FrameAt(from_beat), last = FrameAt(to_beat);

@@ -35,6 +35,13 @@ protected:
     // The master as it must leave the mixer: its loudest sample at or below -1 dBFS but above half
     // of full scale, and no DC offset on either channel.
     void ExpectMasterNearFullScaleWithoutOffset() const;
+    // The decoded song is the whole stream, reaches at least the last beat, and its master is as
+    // ExpectMasterNearFullScaleWithoutOffset wants it.
+    void ExpectWholeSongNearFullScale(double last_beat) const;
+    // Over a section the level stays within tolerance dB of level_db, kick and bass (below 120 Hz)
+    // keep under low_max of the energy and the hats (above 5 kHz) give more than high_min.
+    void ExpectBalancedSection(double from_beat, double to_beat, double level_db, double tolerance, double low_max,
+                               double high_min) const;
     // Level in dBFS of both channels of the decoded song over a span of beats.
     double RmsDb(double from_beat, double to_beat) const;
     // The share of the energy of the channels' mean over a span of beats that a one-pole filter at
