@@ -178,3 +178,6 @@ zorvane_generator(NAME qxs_raw_images SCRIPT tools/assets/make_qxs_raw_images.py
 zorvane_generator(NAME crt_model SCRIPT tools/assets/make_crt_model.py
   OUTPUTS data/models/modelhub/crt_monitor/crt.gltf data/models/modelhub/crt_monitor/crt.bin
   DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
+zorvane_generator(NAME keyboard_model SCRIPT tools/assets/make_keyboard_model.py
+  OUTPUTS data/models/quelmark/qxs/keyboard.gltf data/models/quelmark/qxs/keyboard.bin
+  DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
