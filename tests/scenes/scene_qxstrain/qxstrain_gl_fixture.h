@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -112,6 +113,18 @@ protected:
     SceneNode& Node(const std::string& name) { return *_scene->_objects3d.GetNode(name); }
     Material& NodeMaterial(const std::string& name) {
         return *_scene->_objects3d.GetNodeMaterial(_scene->_objects3d.GetNode(name));
+    }
+    // Where a node stands in the world, hidden or not, through its first instances.
+    glm::mat4 WorldOf(const std::string& name) {
+        std::vector<glm::mat4> matrices;
+        _scene->_objects3d.GetNodeWorldMatrices(static_cast<uint32_t>(Node(name).index), matrices);
+        return matrices.front();
+    }
+    // Every act that places a model off but the ones named; the fire off too.
+    void OnlyActs(std::initializer_list<const char*> on) {
+        for (const char* act : {"clownEnabled", "crtmEnabled", "trainEnabled", "keybEnable", "fireEnable"}) {
+            Set(act, std::find(on.begin(), on.end(), std::string(act)) != on.end() ? 1.0f : 0.0f);
+        }
     }
     const Light& MainLight() const { return *_scene->_objects3d._content.lights.back(); }
     glm::ivec2 PixelOf(const glm::vec3& point) const {
