@@ -181,3 +181,11 @@ zorvane_generator(NAME crt_model SCRIPT tools/assets/make_crt_model.py
 zorvane_generator(NAME keyboard_model SCRIPT tools/assets/make_keyboard_model.py
   OUTPUTS data/models/quelmark/qxs/keyboard.gltf data/models/quelmark/qxs/keyboard.bin
   DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
+# The recycling production's clown and train acts.
+set(ZORVANE_SMOOTH_MODEL_HELPERS ${CMAKE_SOURCE_DIR}/tools/assets/gltf_writer.py ${CMAKE_SOURCE_DIR}/tools/assets/smooth_shapes.py)
+zorvane_generator(NAME clown_model SCRIPT tools/assets/make_clown_model.py
+  OUTPUTS data/models/quelmark/clown/clown.gltf data/models/quelmark/clown/clown.bin
+  DEPENDS ${ZORVANE_SMOOTH_MODEL_HELPERS})
+zorvane_generator(NAME train_model SCRIPT tools/assets/make_train_model.py
+  OUTPUTS data/models/quelmark/train/train.gltf data/models/quelmark/train/train.bin
+  DEPENDS ${ZORVANE_SMOOTH_MODEL_HELPERS})
