@@ -63,8 +63,8 @@ TEST_F(QXSTrainClownTrainGlTest, ClownsStandInAGridCentredOnTheirTrackWithTheirF
     Set("clownNumZ", 1.0f);
     Set("clownStep", 5.0f);
     SetVec3("clown", {3.9f, 0.5f, -2.0f});
-    Set("clownScale", 10.0f);
-    Look({3.9f, 4.0f, 16.0f}, {3.9f, 1.5f, -2.0f});
+    Set("clownScale", 2.0f);
+    Look({3.9f, 2.5f, 14.0f}, {3.9f, 1.0f, -2.0f});
     const std::vector<glm::u8vec4> clowns = Render();
     SaveArtifactPng("qxstrain_clowns_3x1", kW, kH, clowns);
 
@@ -80,7 +80,7 @@ TEST_F(QXSTrainClownTrainGlTest, ClownsStandInAGridCentredOnTheirTrackWithTheirF
     glm::vec3 hi;
     Box("clown-Body_7", lo, hi);
     EXPECT_NEAR(lo.y, 0.5f, 1e-3f) << "the feet on clownY";
-    EXPECT_GT(hi.y - lo.y, 0.5f) << "a clown of some size at ten tenths";
+    EXPECT_GT(hi.y - lo.y, 0.5f) << "a clown of some size at two tenths";
 
     Set("clownEnabled", 0.0f);
     const std::vector<glm::u8vec4> none = Render();

@@ -19,13 +19,12 @@
 
 namespace {
 
-// The CRT monitor of QXSTrain, at full size (a hundredth of the model) on the origin.
+// The CRT monitor of QXSTrain at its default size (a hundredth of the model, under a unit tall).
 class QXSTrainCrtGlTest : public QXSTrainGlTest {
 protected:
     void BuildMonitor() {
         Build(false);
         OnlyActs({"crtmEnabled"});
-        Set("crtmScale", 100.0f);
         Set("lightIntensity", 150.0f);
     }
 
@@ -79,6 +78,8 @@ TEST_F(QXSTrainCrtGlTest, InitHangsADarkScreenInFrontUnderTheMonitor) {
 
 TEST_F(QXSTrainCrtGlTest, EachWholeUnitOfTheHopLiftsTheMonitorOnceUpToItsHeight) {
     BuildMonitor();
+    // The roto-zoom lights the screen, to find it on the picture.
+    Set("asciiScene", 1.0f);
     Set("crtmY", 0.5f);
     LookAtScreen();
     struct Case {
