@@ -7,7 +7,7 @@ a black smokebox with a lit headlamp and a tall chimney with a gold rim, a gold 
 roof and dark windows, three pairs of big red driving wheels with coupling rods and a pair of small
 leading wheels, buffers at the front; behind it one passenger carriage, red below and cream above,
 with a row of warmly lit windows, a grey curved roof and two bogies. The wheels stand on y = 0, the
-train is centred on x = 0 and z = 0, about 30 units long, 8.4 tall and 4.8 wide; the scene shows it at
+train is centred on x = 0 and z = 0, about 31.6 units long, 7.4 tall and 5.2 wide; the scene shows it at
 a fifth of that.
 
 Nodes (all top-level): "Body", the whole train in one mesh "Body" with one primitive per material,
