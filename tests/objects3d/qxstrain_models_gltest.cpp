@@ -120,7 +120,7 @@ TEST_F(QXSTrainModelsGlTest, BoundingBoxesGiveTheActsTheirSizes) {
 }
 
 TEST_F(QXSTrainModelsGlTest, PlacedAsTheActsDoTheClownLooksAtUsBesideTheTrain) {
-    auto scene = LoadBoth(glm::vec3(-5.5f, 1.6f, 4.5f), glm::vec3(0.5f, 0.9f, -0.5f));
+    auto scene = LoadBoth(glm::vec3(-3.0f, 1.4f, 3.2f), glm::vec3(0.6f, 0.8f, -1.2f));
     Hide(*scene, "clown-Cube");
     Hide(*scene, "clown-Cube_001");
     for (const auto& node : scene->_content.nodes) {
