@@ -110,7 +110,8 @@ TEST_F(QXSTrainModelsGlTest, BoundingBoxesGiveTheActsTheirSizes) {
                              "train-RailStraight_006"}) {
         Hide(*scene, rail);
     }
-    for (const auto& [wrap, body, whole] : {std::tuple{"clown", "clown-Body_7", clown}, {"train", "train-Body", train}}) {
+    for (const auto& [wrap, body, whole] :
+         {std::tuple{"clown", "clown-Body_7", clown}, std::tuple{"train", "train-Body", train}}) {
         const Box shown = BoundingBox(*scene, wrap);
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_FLOAT_EQ(shown.min[axis], whole.min[axis]) << body << ", axis " << axis;

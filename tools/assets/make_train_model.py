@@ -15,13 +15,14 @@ without a transform of its own (the scene sets its placement); "RailStraight" an
 to "RailStraight_006", seven straight pieces of track of 10 units each laid end to end along x under
 the train, sharing one mesh "RailStraight". The scene hides the track and turns every material matte.
 """
-import math
 import os
 import sys
 
+import numpy
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from assets.gltf_writer import GltfDocument  # noqa: E402
-from assets.smooth_shapes import box, compose, cylinder, lathe, rotate, scale, sphere, translate  # noqa: E402
+from assets.smooth_shapes import box, compose, cylinder, lathe, rotate, scale, translate  # noqa: E402
 from common.generator_cli import output_path, parse_out_root  # noqa: E402
 
 FOLDER = "data/models/quelmark/train"
@@ -149,8 +150,8 @@ def train_parts():
     locomotive(parts)
     carriage(parts, -22.9, -7.3)
     # Centred on x = 0 from buffer to coupling.
-    xs = [x for pieces in parts.values() for piece in pieces for x in (piece.positions[:, 0].min(), piece.positions[:, 0].max())]
-    shift = translate(-(min(xs) + max(xs)) / 2, 0.0, 0.0)
+    xs = numpy.concatenate([piece.positions[:, 0] for pieces in parts.values() for piece in pieces])
+    shift = translate(-(xs.min() + xs.max()) / 2, 0.0, 0.0)
     return {name: [piece.transformed(shift) for piece in pieces] for name, pieces in parts.items()}
 
 
