@@ -67,7 +67,7 @@ def legs_and_shoes(parts):
         parts["Clown White"].append(ankle.transformed(translate(x, 0.0, 0.2)))
         # A long round shoe with a bulbous toe, its sole flattened onto the floor.
         shoe = ellipsoid((1.0, 0.75, 2.1), 10, 24).transformed(translate(x + 0.15 * side, 0.75, 1.0))
-        toe = sphere(0.95, 10, 20).transformed(compose(translate(x + 0.2 * side, 0.95, 2.6), scale(1.0, 0.95, 1.0)))
+        toe = sphere(1.0, 10, 20).transformed(compose(translate(x + 0.2 * side, 0.82, 2.6), scale(1.1, 0.8, 1.0)))
         parts["Clown Red"].extend([shoe, toe])
 
 
@@ -102,7 +102,8 @@ def arm(parts, side, elbow, hand, sleeve):
     frame = compose(translate(*cuff_at), rotate("y", heading), rotate("x", tilt))
     parts["Clown White"].append(torus(0.6, 0.2, 20, 8, wave=lambda a: 0.08 * math.sin(7 * a)).transformed(frame))
     glove_at = [h + 0.55 * u for h, u in zip(hand, unit)]
-    parts["Clown White"].append(ellipsoid((0.62, 0.7, 0.5), 8, 16).transformed(compose(translate(*glove_at), rotate("y", heading))))
+    glove = ellipsoid((0.62, 0.7, 0.5), 8, 16)
+    parts["Clown White"].append(glove.transformed(compose(translate(*glove_at), rotate("y", heading))))
     thumb = [g + 0.5 * side * (1 if k == 0 else 0) + (0.3 if k == 2 else 0) for k, g in enumerate(glove_at)]
     parts["Clown White"].append(sphere(0.26, 6, 12).transformed(translate(*thumb)))
 
@@ -148,20 +149,21 @@ def clown_parts():
 
 
 def drum():
-    """The pedestal: a circus drum with red and white staves and yellow rims."""
+    """The pedestal: a circus drum with red and white staves, a white head and yellow rims."""
     parts = {"Clown Red": [], "Clown White": [], "Suit Yellow": []}
     for k in range(12):
         start = 2 * math.pi * k / 12
         stave = lathe([[(3.0, 3.4), (3.0, 0.4)]], 4, start, start + 2 * math.pi / 12)
         parts["Clown Red" if k % 2 else "Clown White"].append(stave.transformed(translate(-8.0, 0.0, 0.0)))
-    parts["Suit Yellow"].append(cylinder(3.2, 3.4, 3.8, 32).transformed(translate(-8.0, 0.0, 0.0)))
+    parts["Clown White"].append(cylinder(3.0, 3.4, 3.7, 32).transformed(translate(-8.0, 0.0, 0.0)))
+    parts["Suit Yellow"].append(torus(3.0, 0.25, 48, 10).transformed(translate(-8.0, 3.6, 0.0)))
     parts["Suit Yellow"].append(cylinder(3.2, 0.0, 0.4, 32).transformed(translate(-8.0, 0.0, 0.0)))
     return parts
 
 
 def gift_box():
-    parts = {"Pom Green": [box((6.0, 0.0, -1.5), (9.0, 2.6, 1.5))],
-             "Clown Red": [box((7.25, -0.02, -1.52), (7.75, 2.62, 1.52)), box((5.98, -0.02, -0.25), (9.02, 2.62, 0.25))]}
+    ribbons = [box((7.25, -0.02, -1.52), (7.75, 2.62, 1.52)), box((5.98, -0.02, -0.25), (9.02, 2.62, 0.25))]
+    parts = {"Pom Green": [box((6.0, 0.0, -1.5), (9.0, 2.6, 1.5))], "Clown Red": ribbons}
     for side in (1, -1):
         parts["Clown Red"].append(ellipsoid((0.6, 0.35, 0.3), 6, 12).transformed(compose(
             translate(7.5 + 0.5 * side, 2.85, 0.0), rotate("z", 25.0 * side))))

@@ -3,11 +3,11 @@
 train.bin.
 
 A little steam train running along x, its locomotive at the +x end: a red boiler with cream bands,
-a black smokebox with a lit headlamp and a tall chimney, a gold steam dome, a red cab with a cream
+a black smokebox with a lit headlamp and a tall chimney with a gold rim, a gold steam dome, a red cab with a cream
 roof and dark windows, three pairs of big red driving wheels with coupling rods and a pair of small
 leading wheels, buffers at the front; behind it one passenger carriage, red below and cream above,
-with a row of warmly lit windows, a dark curved roof and two bogies. The wheels stand on y = 0, the
-train is centred on x = 0 and z = 0, about 30 units long, 8.4 tall and 4.8 wide; the scene shows it at
+with a row of warmly lit windows, a grey curved roof and two bogies. The wheels stand on y = 0, the
+train is centred on x = 0 and z = 0, about 31.6 units long, 7.4 tall and 5.2 wide; the scene shows it at
 a fifth of that.
 
 Nodes (all top-level): "Body", the whole train in one mesh "Body" with one primitive per material,
@@ -15,13 +15,14 @@ without a transform of its own (the scene sets its placement); "RailStraight" an
 to "RailStraight_006", seven straight pieces of track of 10 units each laid end to end along x under
 the train, sharing one mesh "RailStraight". The scene hides the track and turns every material matte.
 """
-import math
 import os
 import sys
 
+import numpy
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from assets.gltf_writer import GltfDocument  # noqa: E402
-from assets.smooth_shapes import box, compose, cylinder, lathe, rotate, scale, sphere, translate  # noqa: E402
+from assets.smooth_shapes import box, compose, cylinder, lathe, rotate, scale, translate  # noqa: E402
 from common.generator_cli import output_path, parse_out_root  # noqa: E402
 
 FOLDER = "data/models/quelmark/train"
@@ -31,6 +32,7 @@ MATERIALS = [
     ("Train Cream", (0.95, 0.86, 0.64)),
     ("Train Black", (0.06, 0.06, 0.07)),
     ("Train Gold", (0.95, 0.68, 0.18)),
+    ("Roof Grey", (0.3, 0.3, 0.33)),
     ("Window Glass", (0.12, 0.16, 0.22)),
     ("Window Light", (1.0, 0.82, 0.45)),
     ("Rail Steel", (0.45, 0.45, 0.48)),
@@ -80,8 +82,11 @@ def locomotive(parts):
                  .transformed(compose(translate(6.8, boiler_y, 0.0), rotate("z", -90.0))))
     gold.append(lathe([[(0.0, 1.0), (0.45, 0.9), (0.75, 0.55), (0.85, 0.0)], [(0.85, 0.0), (0.0, 0.0)]], 20)
                 .transformed(translate(2.2, boiler_y + boiler_r - 0.2, 0.0)))
-    black.append(lathe([[(0.0, 2.3), (0.78, 2.3)], [(0.78, 2.3), (0.78, 2.0), (0.55, 1.8), (0.5, 0.0)],
-                        [(0.5, 0.0), (0.0, 0.0)]], 24).transformed(translate(5.6, boiler_y + boiler_r - 0.2, 0.0)))
+    chimney = translate(5.6, boiler_y + boiler_r - 0.2, 0.0)
+    black.append(lathe([[(0.0, 2.3), (0.7, 2.3)], [(0.7, 2.3), (0.7, 2.0), (0.55, 1.8), (0.5, 0.0)],
+                        [(0.5, 0.0), (0.0, 0.0)]], 24).transformed(chimney))
+    gold.append(lathe([[(0.7, 2.3), (0.82, 2.3)], [(0.82, 2.3), (0.82, 2.05)], [(0.82, 2.05), (0.7, 2.05)]], 24)
+                .transformed(chimney))
     gold.append(along_x(0.38, 0.25, 16).transformed(translate(6.95, boiler_y + boiler_r + 0.1, 0.0)))
     parts["Window Light"].append(along_x(0.3, 0.03, 16).transformed(translate(7.22, boiler_y + boiler_r + 0.1, 0.0)))
     # Running boards along the boiler.
@@ -118,7 +123,7 @@ def carriage(parts, x0, x1):
     # The roof: a shallow arch lying along x.
     roof = lathe([[(0.0, 0.5), (half + 0.25, 0.5)], [(half + 0.25, 0.5), (half + 0.25, -0.5)],
                   [(half + 0.25, -0.5), (0.0, -0.5)]], 32)
-    black.append(roof.transformed(compose(translate((x0 + x1) / 2, 6.6, 0.0), rotate("z", -90.0),
+    parts["Roof Grey"].append(roof.transformed(compose(translate((x0 + x1) / 2, 6.6, 0.0), rotate("z", -90.0),
                                           scale(0.35 / (half + 0.25), x1 - x0 + 0.4, 1.0))))
     count = 6
     pitch = (x1 - x0 - 1.6) / count
@@ -145,8 +150,8 @@ def train_parts():
     locomotive(parts)
     carriage(parts, -22.9, -7.3)
     # Centred on x = 0 from buffer to coupling.
-    xs = [x for pieces in parts.values() for piece in pieces for x in (piece.positions[:, 0].min(), piece.positions[:, 0].max())]
-    shift = translate(-(min(xs) + max(xs)) / 2, 0.0, 0.0)
+    xs = numpy.concatenate([piece.positions[:, 0] for pieces in parts.values() for piece in pieces])
+    shift = translate(-(xs.min() + xs.max()) / 2, 0.0, 0.0)
     return {name: [piece.transformed(shift) for piece in pieces] for name, pieces in parts.items()}
 
 

@@ -54,19 +54,18 @@ class SmoothMesh:
         points = numpy.asarray(points, dtype=numpy.float64)
         rows, columns = points.shape[:2]
         spans = columns if wrap else columns - 1
-        faces = []
+        normals = numpy.zeros_like(points)
         for i in range(rows - 1):
             for j in range(spans):
                 k = (j + 1) % columns
-                a, b, c, d = (i, j), (i + 1, j), (i + 1, k), (i, k)
-                faces.append((a, b, c))
-                faces.append((a, c, d))
-        normals = numpy.zeros_like(points)
-        for face in faces:
-            p = [points[q] for q in face]
-            n = numpy.cross(p[1] - p[0], p[2] - p[0])
-            for q in face:
-                normals[q] += n
+                # The quad's direction from its diagonals weighs both triangles alike, and every quad
+                # counts the same whatever its size, so a corner sees its neighbours symmetrically.
+                n = numpy.cross(points[i + 1, k] - points[i, j], points[i, k] - points[i + 1, j])
+                length = numpy.linalg.norm(n)
+                if length > 1e-12:
+                    n = n / length
+                for q in ((i, j), (i + 1, j), (i + 1, k), (i, k)):
+                    normals[q] += n
         # A row that collapses to one point (a pole) shares one normal.
         for i in range(rows):
             if numpy.ptp(points[i], axis=0).max() < 1e-9:
