@@ -35,3 +35,8 @@ add_test(NAME content.qxs_ascii_assets
   COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/qxs_ascii_assets_test.py
           ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(content.qxs_ascii_assets PROPERTIES LABELS unit)
+
+add_test(NAME content.qxs_monitor_keyboard
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/qxs_monitor_keyboard_test.py
+          ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(content.qxs_monitor_keyboard PROPERTIES LABELS unit)
