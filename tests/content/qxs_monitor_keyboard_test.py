@@ -82,7 +82,7 @@ def triangles_of(model, materials=None):
 def save_views(model, name, views, size=360):
     points = numpy.concatenate([t.reshape(-1, 3) for t, _, _ in model.triangles])
     centre = (points.min(axis=0) + points.max(axis=0)) / 2
-    reach = numpy.linalg.norm(points.max(axis=0) - points.min(axis=0)) * 1.2
+    reach = numpy.linalg.norm(points.max(axis=0) - points.min(axis=0)) * 1.6
     pictures = []
     for direction in views:
         d = numpy.array(direction) / numpy.linalg.norm(direction)
