@@ -155,7 +155,8 @@ TEST_F(QxsMonitorKeyboardGlTest, KeyboardMergesIntoInstancedGroupsThatLightKeyBy
     std::vector<Box> keys;
     for (int k = 0; k <= 60; ++k) keys.push_back(BoundingBox(*scene, KeyName(k)));
 
-    const std::set<int> black{1, 3, 6, 8, 10, 13, 15, 18, 20, 22, 25, 27, 30, 32, 34, 37, 39, 42, 44, 46, 49, 51, 54, 56, 58};
+    const std::set<int> black{1,  3,  6,  8,  10, 13, 15, 18, 20, 22, 25, 27, 30,
+                              32, 34, 37, 39, 42, 44, 46, 49, 51, 54, 56, 58};
     const std::set<int> cefb{0, 4, 5, 11, 12, 16, 17, 23, 24, 28, 29, 35, 36, 40, 41, 47, 48, 52, 53, 59, 60};
     const std::set<int> dga{2, 7, 9, 14, 19, 21, 26, 31, 33, 38, 43, 45, 50, 55, 57};
     auto united = [](const std::set<int>& a, const std::set<int>& b) {
@@ -203,7 +204,8 @@ TEST_F(QxsMonitorKeyboardGlTest, KeyboardMergesIntoInstancedGroupsThatLightKeyBy
     auto probe = [&](int key) {
         const Box& box = keys[static_cast<size_t>(key)];
         const bool is_black = black.contains(key);
-        const glm::vec3 point(box.Centre().x, box.max.y, is_black ? box.Centre().z : glm::mix(box.min.z, box.max.z, 0.85f));
+        const float z = is_black ? box.Centre().z : glm::mix(box.min.z, box.max.z, 0.85f);
+        const glm::vec3 point(box.Centre().x, box.max.y, z);
         return Redness(PixelAt(PixelOf(*scene, point)));
     };
     EXPECT_GT(probe(4), probe(0) + 40.0f) << "E lit, C dark";
