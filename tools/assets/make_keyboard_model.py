@@ -171,10 +171,11 @@ def build():
     frame_black = material("Display_Frame", (0.02, 0.02, 0.022), 0.0, 0.3)
     lcd = material("Display_LCD", (0.05, 0.25, 0.22), 0.0, 0.3, emissive=(0.1, 0.7, 0.55))
     floppy_grey = material("Floppy_Grey", (0.2, 0.2, 0.21), 0.2, 0.5)
-    key_materials = [material("Key_White_CEFB", (0.82, 0.81, 0.77), 0.0, 0.3),
+    # Ivory a little below white, so the red a sounding key glows with still shows on it.
+    key_materials = [material("Key_White_CEFB", (0.6, 0.59, 0.55), 0.0, 0.3),
                      material("Key_Black", (0.015, 0.015, 0.017), 0.0, 0.25),
-                     material("Key_White_DGA", (0.82, 0.81, 0.77), 0.0, 0.3),
-                     material("Key_White_Top_C", (0.82, 0.81, 0.77), 0.0, 0.3)]
+                     material("Key_White_DGA", (0.6, 0.59, 0.55), 0.0, 0.3),
+                     material("Key_White_Top_C", (0.6, 0.59, 0.55), 0.0, 0.3)]
 
     def mesh(name, parts):
         primitives = []
