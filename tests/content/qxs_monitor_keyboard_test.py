@@ -231,8 +231,8 @@ class Keyboard(unittest.TestCase):
     def test_preview(self):
         sheet = save_views(self.model, "synth_keyboard_preview.png",
                            [(-0.3, 0.6, 1.0), (0.0, 1.0, 0.25), (0.0, 0.15, 1.0), (0.5, 0.5, -1.0)])
-        white = sheet.min(axis=-1) > 140
-        self.assertGreater(white.sum(), 5000, "rows of white keys")
+        ivory = (sheet.min(axis=-1) > 100) & (sheet.max(axis=-1) - sheet.min(axis=-1).astype(int) < 25)
+        self.assertGreater(ivory.sum(), 10000, "rows of ivory keys")
 
 
 if __name__ == "__main__":
