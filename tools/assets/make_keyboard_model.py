@@ -23,8 +23,6 @@ import math
 import os
 import sys
 
-import numpy
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from assets.gltf_writer import GltfDocument  # noqa: E402
 from assets.low_poly_mesh import Mesh  # noqa: E402
