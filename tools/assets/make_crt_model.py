@@ -130,8 +130,7 @@ def case_shell():
     cap_front = tube_outline(back_of_tube, 15.0, -25.0, 9.0)
     cap_back = tube_outline(back_of_tube - BACK_DEPTH, 13.0, -23.0, 7.0)
     # The tube housing's back face, then the neck housing on it.
-    ring = tube_back
-    beige.add_planar_polygon(ring, (-1.0, 0.0, 0.0), (0.0, 0.0, 1.0), 8.0)
+    beige.add_planar_polygon(tube_back, (-1.0, 0.0, 0.0), (0.0, 0.0, 1.0), 8.0)
     prism(beige, cap_back, cap_front, scale=8.0, caps=(True, False))
     for k in range(6):
         y = -19.0 + k * 4.5

@@ -23,8 +23,6 @@ import math
 import os
 import sys
 
-import numpy
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from assets.gltf_writer import GltfDocument  # noqa: E402
 from assets.low_poly_mesh import Mesh  # noqa: E402
@@ -92,13 +90,14 @@ def black_key():
 
 
 def knob(radius, height):
-    """A ribbed-looking knob on its skirt, axis +Y from its foot, and a white pointer line towards +Z."""
-    body, marker = Mesh(), Mesh()
-    body.add_lathe([(0.0, height), (radius * 0.8, height), (radius * 0.85, height - 1.0), (radius * 0.85, 3.0),
-                    (radius, 3.0), (radius * 1.05, 0.0), (0.0, 0.0)], 16)
-    box(marker, (-0.7, height, 0.2 * radius), (0.7, height + 0.3, 0.8 * radius))
-    box(marker, (-0.6, 0.0, radius * 1.04), (0.6, 3.2, radius * 1.06))
-    return body, marker
+    """A knob on its skirt, axis +Y from its foot, with an aluminium top and a white pointer line towards +Z."""
+    body, cap, marker = Mesh(), Mesh(), Mesh()
+    body.add_lathe([(radius * 0.85, height - 1.0), (radius * 0.85, 3.0), (radius, 3.0), (radius * 1.05, 0.0),
+                    (0.0, 0.0)], 16)
+    cap.add_lathe([(0.0, height), (radius * 0.8, height), (radius * 0.85, height - 1.0)], 16)
+    box(marker, (-0.7, height - 0.01, 0.15 * radius), (0.7, height + 0.3, 0.78 * radius))
+    box(marker, (-0.6, 0.0, radius * 1.03), (0.6, 3.2, radius * 1.07))
+    return body, cap, marker
 
 
 def fader(travel):
@@ -160,19 +159,21 @@ def build():
 
     charcoal = material("Body_Charcoal", (0.045, 0.047, 0.052), 0.3, 0.45)
     wood = material("Cheek_Wood", (0.26, 0.11, 0.045), 0.0, 0.55)
-    rubber = material("Wheel_Rubber", (0.02, 0.02, 0.02), 0.0, 0.8)
+    rubber = material("Wheel_Rubber", (0.13, 0.13, 0.135), 0.0, 0.8)
     accent = material("Accent_Red", (0.6, 0.04, 0.03), 0.0, 0.4)
     knob_black = material("Knob_Black", (0.03, 0.03, 0.032), 0.1, 0.5)
+    knob_cap = material("Knob_Cap", (0.62, 0.63, 0.65), 0.9, 0.3)
     marker = material("Knob_Marker", (0.85, 0.85, 0.82), 0.0, 0.4)
     slot_black = material("Slot_Black", (0.01, 0.01, 0.01), 0.0, 0.7)
     cap_grey = material("Fader_Cap", (0.55, 0.56, 0.58), 0.5, 0.35)
     frame_black = material("Display_Frame", (0.02, 0.02, 0.022), 0.0, 0.3)
     lcd = material("Display_LCD", (0.05, 0.25, 0.22), 0.0, 0.3, emissive=(0.1, 0.7, 0.55))
     floppy_grey = material("Floppy_Grey", (0.2, 0.2, 0.21), 0.2, 0.5)
-    key_materials = [material("Key_White_CEFB", (0.82, 0.81, 0.77), 0.0, 0.3),
+    # Ivory a little below white, so the red a sounding key glows with still shows on it.
+    key_materials = [material("Key_White_CEFB", (0.6, 0.59, 0.55), 0.0, 0.3),
                      material("Key_Black", (0.015, 0.015, 0.017), 0.0, 0.25),
-                     material("Key_White_DGA", (0.82, 0.81, 0.77), 0.0, 0.3),
-                     material("Key_White_Top_C", (0.82, 0.81, 0.77), 0.0, 0.3)]
+                     material("Key_White_DGA", (0.6, 0.59, 0.55), 0.0, 0.3),
+                     material("Key_White_Top_C", (0.6, 0.59, 0.55), 0.0, 0.3)]
 
     def mesh(name, parts):
         primitives = []
@@ -190,10 +191,10 @@ def build():
     frame, screen = display()
     children.append(node("Display", mesh("Display", [(frame, frame_black), (screen, lcd)])))
 
-    trim_body, trim_marker = knob(5.0, 8.0)
-    trim_mesh = mesh("Trim_Knob", [(trim_body, knob_black), (trim_marker, marker)])
-    panel_body, panel_marker = knob(9.0, 15.0)
-    panel_mesh = mesh("Knob", [(panel_body, knob_black), (panel_marker, marker)])
+    trim_body, trim_cap, trim_marker = knob(5.0, 8.0)
+    trim_mesh = mesh("Trim_Knob", [(trim_body, knob_black), (trim_cap, knob_cap), (trim_marker, marker)])
+    panel_body, panel_cap, panel_marker = knob(9.0, 15.0)
+    panel_mesh = mesh("Knob", [(panel_body, knob_black), (panel_cap, knob_cap), (panel_marker, marker)])
     facing_back = (-math.sin(math.pi / 4), 0.0, 0.0, math.cos(math.pi / 4))
     for k in range(12):
         children.append(node(f"Knob_{k:03d}", trim_mesh, (-300.0 + 40.0 * k, 67.0, BACK), facing_back))
