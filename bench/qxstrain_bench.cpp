@@ -12,8 +12,10 @@
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/scene_qxstrain/clown_crt_train.h"
 #include "scenes/scene_qxstrain/fft_ring.h"
 #include "scenes/scene_qxstrain/fire.h"
+#include "scenes/scene_qxstrain/keyboard.h"
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
 #include "scenes/scene_qxstrain/stage.h"
 #include "scenes/scene_qxstrain/typewriter.h"
@@ -33,22 +35,24 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-std::string SongPath() {
-    const std::string path = std::string(ZORVANE_GENERATED_ROOT) + "/data/music/tindrel2020.mp3";
-    return std::filesystem::exists(path) ? path : "";
+// The song's stream and note data are made by the build; its description ships with the sources.
+bool SongGenerated() {
+    return std::filesystem::exists(std::string(ZORVANE_GENERATED_ROOT) + "/data/music/tindrel2020.mid");
 }
 
 // A working folder with the scene's assets and the song as the run's music; left on destruction.
 class QXSTrainBenchFolder {
 public:
-    explicit QXSTrainBenchFolder(const std::string& song) : _previous(std::filesystem::current_path()) {
+    QXSTrainBenchFolder() : _previous(std::filesystem::current_path()) {
         std::filesystem::remove_all(_folder);
         LinkAssetFolders(_folder, {"data/objects3d", "data/effects/skybox", "data/effects/radialblur", "data/util",
                                    "data/models/quelmark/cube_flat", "data/materials/asphalt13",
-                                   "data/scenes/qxs20/textbigsprite", "data/common/fonts"});
+                                   "data/scenes/qxs20/textbigsprite", "data/common/fonts", "data/models/quelmark/clown",
+                                   "data/models/modelhub/crt_monitor", "data/models/quelmark/train",
+                                   "data/models/quelmark/qxs", "data/music"});
         std::filesystem::current_path(_folder);
         CreateRunSettings(0, 0);
-        GetRunSettings().music_path = song;
+        GetRunSettings().music_path = "data/music/tindrel2020.xml";
         GetRunSettings().bpm = 140.0f;
         datafile_mode = 0;
         datafile_init_finished = true;
@@ -70,6 +74,10 @@ public:
         for (const CommonSyncTrack& track : common_sync_tracks()) music->AddSyncTrack(track.name, track.default_value, false);
         // Registered before Init without track files; Init's registrations then change nothing.
         for (const TrackDefault& track : qxstrain::fft_ring_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::clown_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::crt_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::keyboard_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::train_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::fire_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::text_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::stage_tracks()) music->AddSyncTrack(track.name, track.value, false);
@@ -83,9 +91,8 @@ private:
 
 void BM_QXSTrainInitProductionSong(benchmark::State& state) {
     if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
-    const std::string song = SongPath();
-    if (song.empty()) return state.SkipWithError("no benchmark song");
-    QXSTrainBenchFolder folder(song);
+    if (!SongGenerated()) return state.SkipWithError("no benchmark song");
+    QXSTrainBenchFolder folder;
     std::unique_ptr<Music> music = folder.MakeMusic({});
     size_t snapshots = 0;
     double table_seconds = 0.0;
@@ -112,9 +119,8 @@ BENCHMARK(BM_QXSTrainInitProductionSong)
 
 void BM_QXSTrainFrame(benchmark::State& state) {
     if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
-    const std::string song = SongPath();
-    if (song.empty()) return state.SkipWithError("no benchmark song");
-    QXSTrainBenchFolder folder(song);
+    if (!SongGenerated()) return state.SkipWithError("no benchmark song");
+    QXSTrainBenchFolder folder;
     {
         // Above the light, looking down over it onto the spectrogram's front rows.
         std::unique_ptr<Music> music = folder.MakeMusic({{"cameraEyeX", 0.0f},

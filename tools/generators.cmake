@@ -174,3 +174,18 @@ zorvane_generator(NAME launchpad_sunrise_sky SCRIPT tools/assets/make_sunrise_sk
 # The recycling production's ASCII act: the roto-zoomer's tile and the scrolling QUELMARK sprite.
 zorvane_generator(NAME qxs_raw_images SCRIPT tools/assets/make_qxs_raw_images.py
   OUTPUTS data/scenes/qxs20/textbigsprite/quells.raw data/scenes/qxs20/textbigsprite/quelmark.raw)
+# The CRT monitor and the synthesizer keyboard of the train scene.
+zorvane_generator(NAME crt_model SCRIPT tools/assets/make_crt_model.py
+  OUTPUTS data/models/modelhub/crt_monitor/crt.gltf data/models/modelhub/crt_monitor/crt.bin
+  DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
+zorvane_generator(NAME keyboard_model SCRIPT tools/assets/make_keyboard_model.py
+  OUTPUTS data/models/quelmark/qxs/keyboard.gltf data/models/quelmark/qxs/keyboard.bin
+  DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
+# The recycling production's clown and train acts.
+set(ZORVANE_SMOOTH_MODEL_HELPERS ${CMAKE_SOURCE_DIR}/tools/assets/gltf_writer.py ${CMAKE_SOURCE_DIR}/tools/assets/smooth_shapes.py)
+zorvane_generator(NAME clown_model SCRIPT tools/assets/make_clown_model.py
+  OUTPUTS data/models/quelmark/clown/clown.gltf data/models/quelmark/clown/clown.bin
+  DEPENDS ${ZORVANE_SMOOTH_MODEL_HELPERS})
+zorvane_generator(NAME train_model SCRIPT tools/assets/make_train_model.py
+  OUTPUTS data/models/quelmark/train/train.gltf data/models/quelmark/train/train.bin
+  DEPENDS ${ZORVANE_SMOOTH_MODEL_HELPERS})

@@ -1,7 +1,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "objects3d/material.h"
+#include "objects3d/mesh.h"
 #include "objects3d/objects3d.h"
+#include "objects3d/primitive.h"
 #include "util/camera/camera.h"
 #include "util/easydraw/box.h"
 #include "util/easydraw/easydraw.h"
@@ -14,6 +17,18 @@
 namespace {
 
 bool draw_hidden_nodes = false;
+
+// Whether the per-instance colours of the mesh's materials fit a draw of count instances.
+bool FitsInstanceColours(const Mesh& mesh, size_t count) {
+    for (const auto& primitive : mesh.primitives) {
+        const Material* material = primitive->material.get();
+        if (material == nullptr) continue;
+        const size_t base = material->instance_base_colors.size();
+        const size_t emission = material->instance_emission_colors.size();
+        if ((base != 0 && base != count) || (emission != 0 && emission != count)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -57,7 +72,13 @@ void Objects3D::DrawNodeChecked(uint32_t index, const std::vector<glm::mat4>& in
     }
     if (shown && (node.meshes_enabled || draw_hidden_nodes)) {
         const Camera& camera = *_content.cameras.at(static_cast<size_t>(_cur_cam));
-        for (uint32_t m : node.meshes) GetMesh(m).Draw(_render_context, mode, combined, camera, node.morph_weights);
+        for (uint32_t m : node.meshes) {
+            Mesh& mesh = GetMesh(m);
+            // Parts merged into instances of another node stay hidden and share that node's
+            // material, whose instance colours fit only it: a rehearsal leaves them out.
+            if (draw_hidden_nodes && !FitsInstanceColours(mesh, combined.size())) continue;
+            mesh.Draw(_render_context, mode, combined, camera, node.morph_weights);
+        }
     }
     on_path[index] = false;
 }

@@ -35,3 +35,17 @@ add_test(NAME content.qxs_ascii_assets
   COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/qxs_ascii_assets_test.py
           ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(content.qxs_ascii_assets PROPERTIES LABELS unit)
+
+add_test(NAME content.qxstrain_models
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/qxstrain_models_test.py
+          ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(content.qxstrain_models PROPERTIES LABELS unit)
+
+add_test(NAME content.smooth_shapes
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/smooth_shapes_test.py)
+set_tests_properties(content.smooth_shapes PROPERTIES LABELS unit)
+
+add_test(NAME content.qxs_monitor_keyboard
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/qxs_monitor_keyboard_test.py
+          ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(content.qxs_monitor_keyboard PROPERTIES LABELS unit)

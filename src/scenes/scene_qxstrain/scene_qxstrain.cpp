@@ -15,7 +15,12 @@
 #include "util/music/music.h"
 #include "util/text/text.h"
 
-QXSTrain::QXSTrain(QXSTrainActs acts) : _greetings(qxstrain::greeting_names()), _acts(acts) {}
+QXSTrain::QXSTrain(QXSTrainActs acts)
+    : _black_keys(qxstrain::black_keys()),
+      _white_keys_cefb(qxstrain::white_keys_cefb()),
+      _white_keys_dga(qxstrain::white_keys_dga()),
+      _greetings(qxstrain::greeting_names()),
+      _acts(acts) {}
 
 QXSTrain::~QXSTrain() = default;
 
@@ -24,6 +29,10 @@ void QXSTrain::Init() {
     _objects3d.Load(kCubeFile, false);
     _light_box_node = _objects3d._content.nodes.back();
     CreateFloor();
+    InitClowns();
+    InitCrtMonitor();
+    InitKeyboard();
+    InitTrain();
     InitFire();
     InitSpriteText();
     InitText();
@@ -87,7 +96,11 @@ void QXSTrain::Draw() {
     UpdateLight();
     DrawLightBox();
     if (_acts.fft_ring) DrawFftRing();
+    DrawClowns();
+    DrawCrtMonitor();
+    DrawKeyboard();
     DrawFire();
+    DrawTrain();
 
     _objects3d._glow = _music->GetSyncValue("rndrGlow") > 0.5f;
     _objects3d.SetShadows(_music->GetSyncValue("shadowEnabled") > 0.5f);

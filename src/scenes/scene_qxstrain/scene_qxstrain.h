@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "effects/radialblur/radialblur.h"
 #include "objects3d/objects3d.h"
 #include "scenes/scene.h"
 #include "scenes/scene_qxstrain/fft_snapshots.h"
+#include "scenes/scene_qxstrain/keyboard.h"
 #include "util/ascii/asciiengine.h"
 #include "util/ascii/asciifire.h"
 
@@ -56,6 +59,12 @@ public:
     std::shared_ptr<SceneNode> _light_box_node;
     // The cube of the fire's load of the cube file.
     std::shared_ptr<SceneNode> _fire_node;
+    // The emission lists of the keyboard's four key groups, in group order; each belongs to the
+    // material of its group's carrier node.
+    std::vector<std::vector<glm::vec3>*> _key_glow_lists;
+    qxstrain::KeySet _black_keys;
+    qxstrain::KeySet _white_keys_cefb;
+    qxstrain::KeySet _white_keys_dga;
     std::unique_ptr<Text> _text;
     std::unique_ptr<Effects::RadialBlur> _radial_blur;
     std::vector<std::string> _greetings;
@@ -70,6 +79,25 @@ private:
     // The spectrogram (fft_ring_act.cpp).
     void InitFftRing();
     void DrawFftRing();
+
+    // The clowns, the CRT monitor and the train (clown_crt_train_acts.cpp).
+    void InitClowns();
+    void DrawClowns();
+    void InitCrtMonitor();
+    void DrawCrtMonitor();
+    void InitTrain();
+    void DrawTrain();
+
+    // The keyboard (keyboard_act.cpp).
+    // Turns the numbered nodes first..last into instances of node first, each kept in its place;
+    // the excluded numbers are hidden without joining.
+    void MergeNodeSeries(const std::string& prefix, int32_t width, int32_t first, int32_t last,
+                         qxstrain::KeySet excluded);
+    // Gives each instance of the node an emission entry, dark, and keeps the list for the glow.
+    void RegisterKeyGlow(const std::string& name);
+    qxstrain::KeySlot KeyToKeySet(int32_t key) const;
+    void InitKeyboard();
+    void DrawKeyboard();
 
     // The ASCII picture and the fire (ascii_acts.cpp).
     void InitSpriteText();

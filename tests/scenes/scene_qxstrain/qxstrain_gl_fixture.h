@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -15,8 +16,10 @@
 
 #include "objects3d/material.h"
 #include "objects3d/scene_node.h"
+#include "scenes/scene_qxstrain/clown_crt_train.h"
 #include "scenes/scene_qxstrain/fft_ring.h"
 #include "scenes/scene_qxstrain/fire.h"
+#include "scenes/scene_qxstrain/keyboard.h"
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
 #include "scenes/scene_qxstrain/stage.h"
 #include "scenes/scene_qxstrain/typewriter.h"
@@ -27,19 +30,24 @@
 #include "util/ascii/asciifire.h"
 #include "util/ascii/rotozoom.h"
 #include "util/light/light.h"
+#include "util/music/modulators/adsr.h"
+#include "util/music/modulators/slope.h"
+#include "util/music/note_data.h"
 
 inline int Luma(const glm::ivec3& p) { return (p.r + p.g + p.b) / 3; }
 
-// The scene in a working folder with the container's shaders, the sky, the cube model, the
-// asphalt, the ASCII pictures and the typewriter's font, a key-less track file for each of its tracks; the common tracks registered without
-// files, as the manager registers them first. The music is the silent clock or a two-second
-// 1 kHz tone, at production 7's 140 BPM.
+// The scene in a working folder with the container's shaders, the sky, the models, the asphalt,
+// the ASCII pictures and the typewriter's font, a key-less track file for each of its tracks; the
+// common tracks registered without files, as the manager registers them first. The music is the
+// silent clock or a two-second 1 kHz tone, at production 7's 140 BPM, with the note data a test
+// gives it.
 class QXSTrainGlTest : public Objects3DSceneGlTest {
 protected:
     static constexpr std::initializer_list<const char*> kFolders = {
         "data/objects3d", "data/effects/skybox", "data/effects/radialblur", "data/util",
         "data/models/quelmark/cube_flat", "data/materials/asphalt13", "data/scenes/qxs20/textbigsprite",
-        "data/common/fonts"};
+        "data/common/fonts", "data/models/quelmark/clown", "data/models/modelhub/crt_monitor",
+        "data/models/quelmark/train", "data/models/quelmark/qxs"};
     // Where the millisecond counter stands when a test starts.
     static constexpr uint64_t kStartMs = 10000;
     static constexpr double kBpm = 140.0;
@@ -52,6 +60,10 @@ protected:
         WriteKeylessTrackFiles(_dir, qxstrain::fft_ring_tracks());
         WriteKeylessTrackFiles(_dir, qxstrain::fire_tracks());
         WriteKeylessTrackFiles(_dir, qxstrain::text_tracks());
+        WriteKeylessTrackFiles(_dir, qxstrain::clown_tracks());
+        WriteKeylessTrackFiles(_dir, qxstrain::crt_tracks());
+        WriteKeylessTrackFiles(_dir, qxstrain::train_tracks());
+        WriteKeylessTrackFiles(_dir, qxstrain::keyboard_tracks());
         // The ASCII picture steps on the millisecond counter: the test moves it.
         os::ClockSource clocks;
         clocks.tick_count_ms = [this] { return _now_ms; };
@@ -76,9 +88,21 @@ protected:
         GetRunSettings().music_path = tone ? audio_test::TonePath("tone_1k_2s.ogg") : "";
         _music = MakeMusicWithCommonTracks();
         _music->_bpm = kBpm;
+        _music->_note_data = std::move(_notes);
         _scene = std::make_unique<QXSTrain>(acts);
         StartSceneLikeTheManager(*_scene, *_music, kW, kH);
         _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
+    }
+
+    // Note data for the next Build: the keyboard's track, number 14, holds the keys over the beat
+    // ranges given, each key at half its value while held (a quick envelope to a sustain of 0.5).
+    void UseKeyboardNotes(const std::vector<uint8_t>& keys, const Holds& holds) {
+        _notes = std::make_unique<NoteData>();
+        _notes->_tracks.resize(qxstrain::kKeyboardNoteTrack + 1);
+        NoteTrack& track = _notes->_tracks.back();
+        AddHeldKeys(track, keys, holds);
+        track._modulators.push_back(
+            std::make_unique<ADSR>(0.01f, kSlopeLinear, 0.01f, kSlopeLinear, 0.5f, 0.0f, kSlopeLinear));
     }
 
     // The stream's clock on a beat (the tone has no beat offset).
@@ -89,6 +113,18 @@ protected:
     SceneNode& Node(const std::string& name) { return *_scene->_objects3d.GetNode(name); }
     Material& NodeMaterial(const std::string& name) {
         return *_scene->_objects3d.GetNodeMaterial(_scene->_objects3d.GetNode(name));
+    }
+    // Where a node stands in the world, hidden or not, through its first instances.
+    glm::mat4 WorldOf(const std::string& name) {
+        std::vector<glm::mat4> matrices;
+        _scene->_objects3d.GetNodeWorldMatrices(static_cast<uint32_t>(Node(name).index), matrices);
+        return matrices.front();
+    }
+    // Every act that places a model off but the ones named; the fire off too.
+    void OnlyActs(std::initializer_list<const char*> on) {
+        for (const char* act : {"clownEnabled", "crtmEnabled", "trainEnabled", "keybEnable", "fireEnable"}) {
+            Set(act, std::find(on.begin(), on.end(), std::string(act)) != on.end() ? 1.0f : 0.0f);
+        }
     }
     const Light& MainLight() const { return *_scene->_objects3d._content.lights.back(); }
     glm::ivec2 PixelOf(const glm::vec3& point) const {
@@ -112,6 +148,7 @@ protected:
     }
 
     uint64_t _now_ms = kStartMs;
+    std::unique_ptr<NoteData> _notes;
     ScopedLooseAssets _loose;
     ScopedWorkDir _dir;
     std::unique_ptr<QXSTrain> _scene;

@@ -324,6 +324,8 @@ TEST_F(QXSTrainAsciiTextGlTest, TheTypewriterTypesTheGreetingsCharacterByCharact
 
 TEST_F(QXSTrainAsciiTextGlTest, TheLaserAddsRaysOfTheGlowPictureAndFadesWithItsAlpha) {
     Build(false);
+    // The fire alone: the monitor would stand in front of it, its screen glowing too.
+    OnlyActs({"fireEnable"});
     Set("fireBurn", 0.0f);
     Set("fireScale", 4.0f);
     SetHeat({{38, 30, 255}, {39, 30, 255}, {40, 30, 255}, {41, 30, 255}});

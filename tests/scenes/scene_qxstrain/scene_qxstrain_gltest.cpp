@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <GL/glew.h>
@@ -51,9 +52,12 @@ TEST_F(QXSTrainGlTest, InitBuildsTheStageRegistersTheTracksInOrderAndKeepsTheCom
     std::vector<std::string> registered;
     for (size_t i = common; i < _music->_sync_values.size(); ++i) registered.push_back(_music->_sync_values[i].name);
     std::vector<std::string> expected;
-    for (const TrackDefault& t : qxstrain::fft_ring_tracks()) expected.emplace_back(t.name);
-    for (const TrackDefault& t : qxstrain::fire_tracks()) expected.emplace_back(t.name);
-    for (const TrackDefault& t : qxstrain::text_tracks()) expected.emplace_back(t.name);
+    // The acts in the order Init builds them.
+    for (const auto& tracks : {qxstrain::fft_ring_tracks(), qxstrain::clown_tracks(), qxstrain::crt_tracks(),
+                               qxstrain::keyboard_tracks(), qxstrain::train_tracks(), qxstrain::fire_tracks(),
+                               qxstrain::text_tracks()}) {
+        for (const TrackDefault& t : tracks) expected.emplace_back(t.name);
+    }
     // The light tracks are the manager's already: they do not register twice.
     for (const TrackDefault& t : qxstrain::stage_tracks()) {
         if (std::string(t.name).rfind("light", 0) != 0 || std::string(t.name) == "lightHue" ||
@@ -66,6 +70,14 @@ TEST_F(QXSTrainGlTest, InitBuildsTheStageRegistersTheTracksInOrderAndKeepsTheCom
     EXPECT_EQ(_music->GetSyncValue("lightIntensity"), 1.0f);
     EXPECT_EQ(_music->GetSyncValue("lboxRot"), 45.0f);
     EXPECT_EQ(_music->GetSyncValue("fftrSpacing"), 2.05f);
+    const std::pair<const char*, float> defaults[] = {
+        {"clownEnabled", 1.0f}, {"clownScale", 1.0f},   {"clownX", 3.9f},       {"clownNumX", 1.0f},
+        {"clownStep", 5.0f},    {"clownRotate", -90.0f}, {"crtmEnabled", 1.0f},  {"crtmScale", 1.0f},
+        {"crtmSinProg", 0.0f},  {"crtmSinHeight", 1.0f}, {"crtsEnable", 1.0f},   {"keybEnable", 0.0f},
+        {"keybScale", 1.0f},    {"trainEnabled", 1.0f},  {"trainScale", 0.2f},   {"trainX", 3.9f},
+        {"trainY", 3.9f},       {"trainZ", 0.0f},        {"trainRotate", -90.0f},
+    };
+    for (const auto& [name, value] : defaults) EXPECT_EQ(_music->GetSyncValue(name), value) << name;
 
     // The spectrogram's cube, then the light box's.
     EXPECT_EQ(Node("cube_flat-Cube").name, "cube_flat-Cube");
@@ -215,8 +227,11 @@ TEST_F(QXSTrainGlTest, TheTonesBandStacksHighAndGlowsWhileTheLowBandsStayQuiet) 
 TEST_F(QXSTrainGlTest, WithEveryActOffTheFloorSkyAndLightBoxStillShow) {
     Build(false);
     ASSERT_EQ(_music->GetSyncValue("fftrEnable"), 0.0f);
-    ASSERT_EQ(_music->GetSyncValue("fireEnable"), 1.0f) << "the one act on by default";
-    Set("fireEnable", 0.0f);
+    ASSERT_EQ(_music->GetSyncValue("keybEnable"), 0.0f);
+    for (const char* act : {"clownEnabled", "crtmEnabled", "trainEnabled", "fireEnable"}) {
+        ASSERT_EQ(_music->GetSyncValue(act), 1.0f) << act << " is on by default";
+        Set(act, 0.0f);
+    }
     // Near the light (the common default (5, 15, 15)), a little above and in front of it.
     const glm::vec3 light(5.0f, 15.0f, 15.0f);
     Look(light + glm::vec3(0.25f, 0.2f, 0.6f), light);
