@@ -222,7 +222,7 @@ def render_drums(drums, hats, rng, mix):
     for i, (start, _, key, velocity) in enumerate(sorted(drums.notes)):
         gain = velocity / 127.0
         if key == KICK:
-            mix.add(kick_sound * (0.42 * gain), at(start))
+            mix.add(kick_sound * (0.38 * gain), at(start))
         elif key == CLAP:
             mix.add(clap_sounds[i % 4] * (0.42 * gain), at(start), reverb=0.6, echo=0.3, position=0.1)
         else:
@@ -283,7 +283,7 @@ def render_bass(bass, mix, chunk=512):
         amp *= np.where(accents, 1.0, 0.72)
         env_mod = np.where(accents, 9.0, 4.0)
         env_tau = np.where(accents, 0.09, 0.16)
-        cutoff = 150.0 * 2.0 ** (knobs / 127.0 * 5.5) * (1.0 + env_mod * np.exp(-t / env_tau))
+        cutoff = 200.0 * 2.0 ** (knobs / 127.0 * 5.2) * (1.0 + env_mod * np.exp(-t / env_tau))
         q = np.broadcast_to(6.0 + 12.0 * knobs / 127.0 + np.where(accents, 3.0, 0.0), (length, len(group)))
         osc = read_tables(tables, waves + (hz >= 110.0), synth.phase_from_hz(hz))
         squelch = np.tanh(1.8 * synth.svf_lowpass_voices(osc, cutoff, q)) * amp
