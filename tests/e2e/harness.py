@@ -64,7 +64,13 @@ def find_window(display, title, timeout=WAIT_LIMIT, prefix=False):
             if "IsViewable" in info:
                 return window
         time.sleep(0.05)
-    raise AssertionError("no window named %r appeared" % title)
+    raise AssertionError("no window named %r appeared; the screen held:\n%s" % (title, window_names(display)))
+
+
+def window_names(display):
+    """The named windows on the screen, one line each, for a case that gives up waiting."""
+    tree = run_tool(display, "xwininfo", "-root", "-tree").stdout
+    return "\n".join(re.findall(r'^\s*0x[0-9a-f]+ (".*"): ', tree, re.M)) or "(no named window)"
 
 
 def wait_gone(display, window, timeout=WAIT_LIMIT):
@@ -226,6 +232,9 @@ def show_entries(folder, song_seconds=LONG_SONG_SECONDS):
 class Run:
     """zorvane started in a fresh working folder, with the shipped production's data."""
 
+    # Every run of the case, so that a case that fails can show what each program wrote.
+    started = []
+
     def __init__(self, binary, env, datafile=True, extra_entries=(), song_seconds=LONG_SONG_SECONDS):
         self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
         if datafile:
@@ -234,6 +243,7 @@ class Run:
                            show_entries(self.folder, song_seconds) + list(extra_entries))
         self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
+        Run.started.append(self)
 
     def finish(self, timeout=WAIT_LIMIT):
         """Waits for the end of the run: its exit code and all it wrote. A sanitizer's report fails
@@ -249,3 +259,18 @@ class Run:
         if SANITIZER_REPORT.search(out):
             raise AssertionError("a sanitizer reported a fault:\n" + out)
         return self.proc.returncode, out
+
+    @staticmethod
+    def report_unfinished():
+        """Ends the runs a failed case left behind and prints what each wrote and how it ended."""
+        for run in Run.started:
+            if run.proc.returncode is not None or run.proc.stdout.closed:
+                continue
+            if run.proc.poll() is None:
+                run.proc.kill()
+                ended = "still running, killed"
+            else:
+                ended = "had ended with exit code %d" % run.proc.returncode
+            out, _ = run.proc.communicate()
+            shutil.rmtree(run.folder, ignore_errors=True)
+            print("zorvane (%s) wrote:\n%s" % (ended, out))

@@ -164,6 +164,9 @@ def main():
     display = harness.Display()
     try:
         globals()["case_" + case](display, binary, artifacts)
+    except BaseException:
+        harness.Run.report_unfinished()
+        raise
     finally:
         display.close()
 

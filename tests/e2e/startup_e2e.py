@@ -157,6 +157,9 @@ def main():
     display = harness.Display()
     try:
         test(display, binary)
+    except BaseException:
+        harness.Run.report_unfinished()
+        raise
     finally:
         display.close()
 
