@@ -57,6 +57,20 @@ bool JpegHuffmanTablesFit(std::span<const unsigned char> bytes) {
     return true;
 }
 
+// The decoders trust the size a header claims: stb's PNG decoder allocates the whole picture before
+// it inflates a byte, and its JPEG decoder fills what a short stream lacks with zeros, so a file of a
+// few dozen bytes could cost hundreds of megabytes and seconds. No real file is this short: a PNG's
+// rows take at least one bit per pixel and a filter byte each, which deflate packs at most 1032 to
+// 1, and a JPEG spends at least one bit on every 8 x 8 block (a progressive first scan's shortest
+// DC code).
+bool LongEnoughFor(std::span<const unsigned char> bytes, int width, int height) {
+    const uint64_t w = static_cast<uint64_t>(width);
+    const uint64_t h = static_cast<uint64_t>(height);
+    const uint64_t length = bytes.size();
+    if (IsPng(bytes)) return length * 1032 >= h * (1 + (w + 7) / 8);
+    return length * 8 >= (w + 7) / 8 * ((h + 7) / 8);
+}
+
 }  // namespace
 
 bool decode_image_rgba(std::span<const unsigned char> bytes, uint64_t max_pixels, RgbaImage* image,
@@ -83,6 +97,11 @@ bool decode_image_rgba(std::span<const unsigned char> bytes, uint64_t max_pixels
     }
     if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > max_pixels) {
         *reason = "image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large";
+        return false;
+    }
+    if (!LongEnoughFor(bytes, width, height)) {
+        *reason = std::string(IsPng(bytes) ? "PNG" : "JPEG") + " of " + std::to_string(bytes.size()) +
+                  " bytes is too short for " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
         return false;
     }
     const bool wide = stbi_is_16_bit_from_memory(bytes.data(), length) != 0;
