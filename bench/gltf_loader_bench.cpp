@@ -151,6 +151,7 @@ void BM_GltfLoaderLoad(benchmark::State& state) {
         state.counters["ratio_to_bare_parse"] =
             std::chrono::duration<double>(load) / std::chrono::duration<double>(bare_parse);
     }
+    state.SetLabel("goal: ratio_to_bare_parse at most 1.5");
 }
 BENCHMARK(BM_GltfLoaderLoad)->Unit(benchmark::kMillisecond);
 

@@ -62,6 +62,7 @@ void BM_ReadMidiFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(song.size()));
     state.counters["file_bytes"] = static_cast<double>(song.size());
+    state.SetLabel("goal: at least 100 MB/s");
 }
 BENCHMARK(BM_ReadMidiFile)->Unit(benchmark::kMillisecond);
 

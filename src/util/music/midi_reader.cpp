@@ -17,17 +17,32 @@ namespace {
 constexpr uint8_t kHeader[8] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
 constexpr size_t kHeaderSize = 14;
 constexpr size_t kMaxVariableLengthBytes = 4;
-constexpr size_t kFirstBeatCapacity = 64;
+// The shortest note event: a one-byte delta time and two data bytes under running status.
+constexpr size_t kMinNoteEventBytes = 3;
 constexpr uint8_t kControllerVolume = 7;
 constexpr uint8_t kControllerPan = 10;
+
+// The recorded note events of one chunk in the order they come, each with its key's place in the
+// track's key list. Kept by the file's reader from chunk to chunk so that its room is found once.
+struct RecordedNotes {
+    std::vector<double> beats;
+    std::vector<uint8_t> slots;
+};
 
 // Reads one track chunk's events. Every read is checked against the end of the chunk, which the
 // caller has checked against the end of the file.
 class TrackReader {
 public:
-    TrackReader(const uint8_t* bytes, size_t position, size_t end, uint16_t division, NoteData& data)
-        : _bytes(bytes), _position(position), _end(end), _division(division), _data(data) {
+    TrackReader(const uint8_t* bytes, size_t position, size_t end, uint16_t division, NoteData& data,
+                RecordedNotes& recorded)
+        : _bytes(bytes), _position(position), _end(end), _division(division), _data(data), _recorded(recorded) {
         _key_slots.fill(kNoSlot);
+        _recorded.beats.clear();
+        _recorded.slots.clear();
+        // Room for the most note events the chunk can hold: the loop never regrows them.
+        const size_t most = (end - position) / kMinNoteEventBytes + 1;
+        _recorded.beats.reserve(most);
+        _recorded.slots.reserve(most);
     }
 
     NoteTrack Read();
@@ -56,17 +71,23 @@ private:
     void ReadMeta(NoteTrack& track);
     std::string Text(const char* failure);
     void ExpectLength(uint32_t length, uint32_t expected, const char* message);
+    // Hands the recorded events to their keys, each key's list allocated once at its final size.
+    void Distribute(NoteTrack& track) const;
 
     const uint8_t* _bytes;
     size_t _position;
     size_t _end;
     uint16_t _division;
     NoteData& _data;
+    RecordedNotes& _recorded;
     // Running status: none at the start of each chunk.
     int32_t _status = -1;
     // Per key byte, its record's place in the track's key list: one look-up per note event
     // instead of a search of the list.
     std::array<uint16_t, 256> _key_slots;
+    // Per place in the key list, the last event recorded for the key (NaN: none yet), which decides
+    // whether the next press or release is recorded.
+    std::array<double, 256> _last_recorded;
 };
 
 void TrackReader::RunPastEnd() const {
@@ -130,6 +151,7 @@ NoteTrack TrackReader::Read() {
         position = _position;
         status = _status;
     }
+    Distribute(track);
     return track;
 }
 
@@ -199,17 +221,30 @@ void TrackReader::RecordNote(NoteTrack& track, double beat, bool note_on, uint8_
     if (slot == kNoSlot) {
         slot = static_cast<uint16_t>(track._keys.size());
         track._keys.push_back(KeyNotes{key, {}});
-        // A played key gets many events: room for a few dozen saves the smallest regrowths.
-        track._keys.back()._beats.reserve(kFirstBeatCapacity);
+        _last_recorded[slot] = std::numeric_limits<double>::quiet_NaN();
     }
-    std::vector<double>& beats = track._keys[slot]._beats;
     // A second press of a held key, or a second release, is not recorded. Negative zero counts
-    // as a press.
-    if (pressed) {
-        if (beats.empty() || beats.back() < 0.0) beats.push_back(beat);
-    } else {
-        if (beats.empty() || beats.back() >= 0.0) beats.push_back(-beat);
+    // as a press; with none recorded both compares fail and the event is recorded.
+    const double last = _last_recorded[slot];
+    const double recorded = pressed ? beat : -beat;
+    if (pressed ? !(last >= 0.0) : !(last < 0.0)) {
+        _last_recorded[slot] = recorded;
+        _recorded.beats.push_back(recorded);
+        _recorded.slots.push_back(static_cast<uint8_t>(slot));
     }
+}
+
+void TrackReader::Distribute(NoteTrack& track) const {
+    std::array<uint32_t, 256> counts{};
+    for (const uint8_t slot : _recorded.slots) ++counts[slot];
+    std::array<double*, 256> next{};
+    for (size_t slot = 0; slot < track._keys.size(); ++slot) {
+        std::vector<double>& beats = track._keys[slot]._beats;
+        beats.resize(counts[slot]);
+        next[slot] = beats.data();
+    }
+    const size_t count = _recorded.beats.size();
+    for (size_t i = 0; i < count; ++i) *next[_recorded.slots[i]]++ = _recorded.beats[i];
 }
 
 std::string TrackReader::Text(const char* failure) {
@@ -353,6 +388,7 @@ void MidiFile::Read(const std::string& name, const uint8_t* bytes, size_t size) 
     if (division == 0) ExitMsg(__FILE__, __LINE__, "Division of 0 delta-time units per quarter note");
 
     size_t position = kHeaderSize;
+    RecordedNotes recorded;
     for (uint16_t chunk = 0; chunk < chunk_count; ++chunk) {
         if (size - position < 8 || std::memcmp(bytes + position, "MTrk", 4) != 0) {
             ExitMsg(__FILE__, __LINE__, " Could not find track chunk header, unrecognized file format!\n");
@@ -364,7 +400,7 @@ void MidiFile::Read(const std::string& name, const uint8_t* bytes, size_t size) 
                        length, size - start);
         }
         const size_t end = start + length;
-        NoteTrack track = TrackReader(bytes, start, end, division, *this).Read();
+        NoteTrack track = TrackReader(bytes, start, end, division, *this, recorded).Read();
         if (track._note_event_count > 0) _tracks.push_back(std::move(track));
         position = end;
     }

@@ -178,6 +178,18 @@ TEST(MidiReaderTest, TracksWithoutNotesAreDroppedAndTheOthersKeepTheirOrder) {
     EXPECT_EQ(Keys(midi._tracks[1]), (KeyList{{28, {-0.0}}}));
 }
 
+// Keys held at the end of one track, and the order its keys came in, are nothing to the next one.
+TEST(MidiReaderTest, EachTrackStartsWithNoKeyHeldAndItsOwnKeyOrder) {
+    const MidiFile midi = Parse(File({
+        Bytes({0, 0x90, 60, 1, 0, 62, 1, 48, 60, 0, 0, 64, 1, 48, 60, 1, 0, 64, 0}),
+        Bytes({0, 0x90, 64, 1, 0, 60, 1, 96, 0x80, 60, 0, 0, 64, 0, 0, 62, 0}),
+    }));
+    ASSERT_EQ(midi._tracks.size(), 2u);
+    EXPECT_EQ(Keys(midi._tracks[0]), (KeyList{{60, {0.0, -0.5, 1.0}}, {62, {0.0}}, {64, {0.5, -1.0}}}));
+    EXPECT_EQ(Keys(midi._tracks[1]), (KeyList{{64, {0.0, -1.0}}, {60, {0.0, -1.0}}, {62, {-1.0}}}));
+    EXPECT_EQ(midi._tracks[1]._note_event_count, 5u);
+}
+
 TEST(MidiReaderTest, EmptyTrackChunkAndBytesAfterTheLastChunkAreAccepted) {
     const std::string bytes = Header(2) + Track("") + Track(Bytes({0, 0x90, 60, 1}) + EndOfTrack()) + "trailing";
     const MidiFile midi = Parse(bytes);
