@@ -33,6 +33,21 @@ class Display:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
+        self.wait_until_it_accepts_clients()
+
+    def wait_until_it_accepts_clients(self):
+        """A program that cannot reach the display ends at once; only a server that takes a client
+        is handed to a case."""
+        from Xlib import display as xdisplay, error
+        deadline = time.monotonic() + WAIT_LIMIT
+        while True:
+            try:
+                xdisplay.Display(self.name).close()
+                return
+            except (error.DisplayError, ConnectionError):
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
 
     def env(self, **extra):
         # No accessibility bridge: it would look for the desktop session's bus, which differs from
