@@ -180,8 +180,27 @@ class SaucerModel(unittest.TestCase):
         Image.fromarray(sheet).save(os.path.join(ARTIFACTS, "saucer_preview.png"))
         background = numpy.all(numpy.abs(sheet.astype(int) - sheet[0, 0].astype(int)) <= 2, axis=-1)
         self.assertGreater(1 - background.mean(), 0.15, "the saucer fills a good part of the views")
-        cyan = (sheet[..., 2] > 200) & (sheet[..., 1] > 180) & (sheet[..., 0] < 180)
-        self.assertGreater(cyan.sum(), 200, "the dome and the belly ring glow")
+        glowing = numpy.all(sheet > 200, axis=-1)
+        self.assertGreater(glowing.sum(), 200, "the dome and the belly ring glow")
+
+    def test_craft_is_painted_and_lit_in_neutral_tones(self):
+        # Both fleets fly this craft; their colours come from the lights, flames and shots the scene
+        # gives them, so any hue of the craft's own shows on the other fleet as well.
+        for material in self.model.doc["materials"]:
+            for key in ("baseColorTexture", "emissiveTexture"):
+                slot = material.get(key) or material["pbrMetallicRoughness"].get(key)
+                if slot is None:
+                    continue
+                pixels = self.texture_pixels(slot["index"])
+                bright = pixels.max(axis=-1)
+                lit = pixels[bright > 0.15]
+                saturation = (lit.max(axis=-1) - lit.min(axis=-1)) / lit.max(axis=-1)
+                self.assertLess(numpy.percentile(saturation, 95), 0.2, f"{material['name']} {key}")
+
+    def texture_pixels(self, texture):
+        image = self.model.doc["images"][self.model.doc["textures"][texture]["source"]]
+        path = os.path.join(os.path.dirname(os.path.join(ROOT, SAUCER)), image["uri"])
+        return numpy.asarray(Image.open(path).convert("RGB"), dtype=numpy.float64) / 255.0
 
 
 class CubeModel(unittest.TestCase):

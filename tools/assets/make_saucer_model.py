@@ -2,12 +2,15 @@
 """Makes the low-poly flying saucer: data/models/modelhub/dazozur_ufo_craft_-_low_poly_-_pbr/scene.gltf,
 its buffer scene.bin and its textures under textures/.
 
-The craft: a flat faceted disc of 24 sides with a raised deck, a row of warm lights around its rim, a
+The craft: a flat faceted disc of 24 sides with a raised deck, a row of white lights around its rim, a
 glowing ring under its belly, a glass cockpit dome towards the front (-x), two engine pods with glowing
 nozzles under the back (+x) and a swept tail fin. Three materials: "Hull" (brushed metal panels with
 seams and rivets, painted rim band: base colour, metallic-roughness and normal textures), "Cockpit"
 (glass with a metal frame, glowing from inside: base colour, metallic-roughness and emissive textures)
 and "Lights" (rim lights, belly ring and nozzles: base colour and emissive textures).
+
+Both fleets fly this one craft, so it is painted in neutral greys and whites: the colour of a fleet
+comes from the lights, engine flames and shots the scene gives it, and the craft must not contradict it.
 
 Nodes: 0 "SaucerRoot" -> 1 "SaucerFrame" -> 2 "SaucerCraft", which holds the one mesh of the whole craft,
 so instancing node 2 repeats the craft. No node carries a transform. The craft is 1.32 units long and
@@ -159,8 +162,8 @@ def hull_textures(rng, size=1024):
     cap = ring == 0
     colour = metal[None, None, :] * (1 + 0.10 * tone + 0.06 * brushed + 0.10 * mottling)[..., None]
     colour[cap] = numpy.array([0.36, 0.38, 0.42]) * (1 + 0.08 * brushed[cap] + 0.1 * mottling[cap])[..., None]
-    colour[painted] = numpy.array([0.10, 0.14, 0.24]) * (1 + 0.15 * mottling[painted])[..., None]
-    colour[stripe] = numpy.array([0.95, 0.55, 0.12])
+    colour[painted] = numpy.array([0.16, 0.16, 0.17]) * (1 + 0.15 * mottling[painted])[..., None]
+    colour[stripe] = numpy.array([0.90, 0.91, 0.93])
     colour *= (1 - 0.35 * grime)[..., None]
     colour = colour * (1 - seam)[..., None] + numpy.array([0.08, 0.08, 0.09]) * seam[..., None]
     colour = colour * (1 - rivet)[..., None] + numpy.array([0.78, 0.8, 0.84]) * rivet[..., None]
@@ -168,7 +171,8 @@ def hull_textures(rng, size=1024):
     roughness = 0.30 + 0.06 * tone + 0.05 * brushed + 0.12 * mottling + 0.25 * grime
     roughness = numpy.where(painted | stripe, 0.55 + 0.1 * mottling, roughness)
     roughness = roughness * (1 - seam) + 0.8 * seam
-    metallic = numpy.where(painted | stripe, 0.15, 1.0) * (1 - seam) + 0.5 * seam
+    # Half metal: a full mirror would show only the dark of space and read as bronze.
+    metallic = numpy.where(painted | stripe, 0.15, 0.5) * (1 - seam) + 0.3 * seam
     metallic_roughness = numpy.stack([numpy.ones_like(v), roughness, metallic], axis=-1)
 
     height = -blur2d(seam, 2) + 0.9 * blur2d(rivet, 1) + 0.004 * brushed
@@ -178,7 +182,7 @@ def hull_textures(rng, size=1024):
 
 def cockpit_textures(rng, size=512):
     """Glass dome with a metal frame: ribs on every second facet edge, a ring round the middle, a hatch
-    at the top and a base band; the glass glows cyan, brightest towards the base."""
+    at the top and a base band; the glass glows a soft white, brightest towards the base."""
     v = (numpy.arange(size) + 0.5)[:, None] / size * numpy.ones((1, size))
     u = (numpy.arange(size) + 0.5)[None, :] / size * numpy.ones((size, 1))
     rib = numpy.abs(u * 6 - numpy.rint(u * 6)) < 0.022
@@ -188,12 +192,12 @@ def cockpit_textures(rng, size=512):
     streaks = blur(rng.random((size, size)), 40, 0)
     streaks = (streaks - streaks.min()) / (streaks.max() - streaks.min())
 
-    glass = numpy.array([0.03, 0.16, 0.20]) * (0.8 + 0.4 * shimmer)[..., None]
+    glass = numpy.array([0.10, 0.11, 0.12]) * (0.8 + 0.4 * shimmer)[..., None]
     metal = numpy.array([0.52, 0.55, 0.60])
     colour = glass * (1 - frame_f)[..., None] + metal * frame_f[..., None]
 
     glow = (0.30 + 0.70 * v ** 1.5) * (0.75 + 0.35 * shimmer + 0.15 * streaks)
-    emissive = numpy.array([0.30, 0.90, 1.00])[None, None, :] * glow[..., None]
+    emissive = numpy.array([0.50, 0.52, 0.55])[None, None, :] * glow[..., None]
     emissive *= (1 - frame_f)[..., None]
     hatch_light = (v < 0.1) & (numpy.abs(u * 12 - numpy.rint(u * 12)) < 0.12)
     emissive[hatch_light] = numpy.array([1.0, 0.95, 0.8])
@@ -206,7 +210,7 @@ def cockpit_textures(rng, size=512):
 
 def lights_textures(rng, size=512):
     """Rim lights (two lamps per hull side), the belly ring (one glowing segment per side) and the engine
-    nozzle (white-hot centre fading to orange, eight dark vanes), in three bands down v."""
+    nozzle (white-hot centre fading to a pale grey, eight dark vanes), in three bands down v."""
     v = (numpy.arange(size) + 0.5)[:, None] / size * numpy.ones((1, size))
     u = (numpy.arange(size) + 0.5)[None, :] / size * numpy.ones((size, 1))
     base = numpy.zeros((size, size, 3)) + numpy.array([0.16, 0.17, 0.19])
@@ -219,10 +223,10 @@ def lights_textures(rng, size=512):
     d = numpy.hypot(lamp_u * 1.25, lamp_v)
     core = numpy.clip((0.30 - d) / 0.05, 0, 1)
     halo = numpy.clip(1 - d / 0.48, 0, 1) ** 2
-    warm = numpy.array([1.0, 0.86, 0.62])
+    lamp_white = numpy.array([1.0, 0.97, 0.92])
     lamp = numpy.clip(core + 0.45 * halo, 0, 1)
-    emissive[rim] = (warm[None, :] * lamp[rim][:, None])
-    base[rim] = base[rim] * (1 - core[rim])[:, None] + warm * core[rim][:, None]
+    emissive[rim] = (lamp_white[None, :] * lamp[rim][:, None])
+    base[rim] = base[rim] * (1 - core[rim])[:, None] + lamp_white * core[rim][:, None]
 
     # Belly ring: one glowing tile per hull side with dark gaps between, brightest along the middle.
     belly = _band(v, 0.25, 0.52)
@@ -230,17 +234,17 @@ def lights_textures(rng, size=512):
     gap = numpy.abs(u - numpy.rint(u)) < 0.06
     flicker = fractal_noise(rng, size, size, 4, 3)
     ring_glow = (0.55 + 0.45 * across ** 0.7) * (0.85 + 0.3 * flicker) * ~gap
-    cyan = numpy.array([0.35, 0.95, 1.0])
-    emissive[belly] = cyan[None, :] * ring_glow[belly][:, None]
-    base[belly] = numpy.where(gap[belly][:, None], base[belly], cyan * 0.6)
+    ring_white = numpy.array([0.80, 0.82, 0.85])
+    emissive[belly] = ring_white[None, :] * ring_glow[belly][:, None]
+    base[belly] = numpy.where(gap[belly][:, None], base[belly], ring_white * 0.6)
 
     # Nozzle: v from the centre of the disc (NOZZLE_V[0]) to its rim (NOZZLE_V[1]).
     nozzle = _band(v, 0.52, 1.0)
     t = numpy.clip((v - NOZZLE_V[0]) / (NOZZLE_V[1] - NOZZLE_V[0]), 0, 1)
-    hot = numpy.array([1.0, 0.96, 0.85])
-    orange = numpy.array([1.0, 0.42, 0.08])
+    hot = numpy.array([1.0, 0.98, 0.95])
+    nozzle_edge = numpy.array([0.62, 0.63, 0.66])
     heat = (1 - t) ** 1.5
-    nozzle_colour = hot[None, None, :] * heat[..., None] + orange[None, None, :] * (1 - heat)[..., None]
+    nozzle_colour = hot[None, None, :] * heat[..., None] + nozzle_edge[None, None, :] * (1 - heat)[..., None]
     vane = (numpy.abs(u * 8 - numpy.rint(u * 8)) < 0.08) & (t > 0.25)
     intensity = numpy.clip(1.15 - t ** 3, 0, 1) * numpy.where(vane, 0.15, 1.0)
     emissive[nozzle] = (nozzle_colour * intensity[..., None])[nozzle]
