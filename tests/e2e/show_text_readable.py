@@ -25,10 +25,12 @@ LETTER_LUMINANCE = 150.0
 MIN_LINE_PIXELS = 3
 # The free border the letters must leave, as a fraction of the picture's width and height.
 MARGIN = 0.03
-# Letter against background: the Michelson contrast of their median luminances.
-MIN_CONTRAST = 0.5
-# The letters cover at most this fraction of their bounding box.
-MAX_FILL = 0.7
+# Letter against background: the Michelson contrast of their median luminances (0.45: the letters
+# at about 2.6 times the luminance of what lies between them).
+MIN_CONTRAST = 0.45
+# The longest unbroken run of letter pixels along a row, as a fraction of the picture's width: a
+# word's letters stand apart, so a run this long is a lit slab or letters melted into one.
+MAX_RUN = 0.25
 
 
 def read_moments(path):
@@ -55,6 +57,13 @@ def luminance(picture):
     return picture @ numpy.array([0.2126, 0.7152, 0.0722])
 
 
+def longest_run(mask):
+    """The longest run of set pixels along any row."""
+    edges = numpy.diff(numpy.pad(mask.astype(numpy.int8), ((0, 0), (1, 1))), axis=1)
+    starts, ends = numpy.nonzero(edges == 1), numpy.nonzero(edges == -1)
+    return int((ends[1] - starts[1]).max()) if starts[1].size else 0
+
+
 def lettering_faults(y):
     """What keeps the letters of one picture (its luminance) from reading; empty when they read."""
     letters = y >= LETTER_LUMINANCE
@@ -69,11 +78,11 @@ def lettering_faults(y):
     if left < margin_x or right >= width - margin_x or top < margin_y or bottom >= height - margin_y:
         faults.append("letters span x %d..%d, y %d..%d of %dx%d: closer than %.0f%% to an edge"
                       % (left, right, top, bottom, width, height, 100 * MARGIN))
+    run = longest_run(letters)
+    if run > MAX_RUN * width:
+        faults.append("an unbroken run of %d letter pixels along a row: a lit slab or letters run together" % run)
     box = (slice(top, bottom + 1), slice(left, right + 1))
     inside, lit = y[box], letters[box]
-    fill = lit.mean()
-    if fill > MAX_FILL:
-        faults.append("letters fill %.0f%% of their box: a lit slab, not lettering" % (100 * fill))
     if lit.all():
         return faults + ["no background between the letters"]
     fore, back = numpy.median(inside[lit]), numpy.median(inside[~lit])
