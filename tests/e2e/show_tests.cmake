@@ -24,6 +24,16 @@ foreach(slug ${ZORVANE_BUILDABLE_PRODUCTIONS})
   set_tests_properties(show.${slug}.frames_at_chosen_beats PROPERTIES
     LABELS gl TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 
+  # The moments a production lists for its words (titles, greetings): every word must read whole.
+  set(text_moments ${CMAKE_SOURCE_DIR}/productions/${slug}/text_moments.txt)
+  if(EXISTS ${text_moments})
+    add_test(NAME show.${slug}.text_readable
+      COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_text_readable.py $<TARGET_FILE:zorvane_capture> ${number}
+              ${folder} ${CMAKE_BINARY_DIR}/artifacts/show-text/${slug} ${text_moments})
+    set_tests_properties(show.${slug}.text_readable PROPERTIES
+      LABELS gl TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  endif()
+
   # Every beat where the timeline has a key, drawn small: each frame must finish within a limit.
   add_test(NAME show.${slug}.key_beats_finish
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_key_beats.py $<TARGET_FILE:zorvane_capture> ${number}
