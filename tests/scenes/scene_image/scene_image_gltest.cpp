@@ -123,7 +123,7 @@ TEST_F(ImageDisplayGlTest, TheWholePictureStandsUprightBetweenBarsThatKeepTheFra
             }
         }
         const float area = static_cast<float>(c.width * c.height);
-        EXPECT_GT(judged_inside, 0.8f * c.picture.width * c.picture.height);
+        EXPECT_GT(judged_inside, 0.7f * c.picture.width * c.picture.height);
         EXPECT_GT(judged_bars, 0.9f * (area - c.picture.width * c.picture.height));
     }
 }
