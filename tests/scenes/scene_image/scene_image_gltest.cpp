@@ -45,14 +45,14 @@ protected:
         _dir.Write(ImageDisplay::kImageFile, EncodePng(width, height, 3, pixels));
     }
 
-    // One frame as the manager draws it: the default state, a cleared target of the scene's size,
-    // the reshape and the draw.
+    // One frame as the manager draws it: a target of the scene's size holding what came before,
+    // then the default state, the reshape and the draw.
     std::vector<glm::u8vec4> Frame(ImageDisplay& scene, int width, int height, const glm::vec4& before) {
         RenderTarget target(width, height);
         target.Bind();
-        reset_gl_state();
         glClearColor(before.r, before.g, before.b, before.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        reset_gl_state();
         scene.Reshape(width, height);
         scene.Draw();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
