@@ -174,6 +174,9 @@ zorvane_generator(NAME launchpad_sunrise_sky SCRIPT tools/assets/make_sunrise_sk
 # The recycling production's ASCII act: the roto-zoomer's tile and the scrolling QUELMARK sprite.
 zorvane_generator(NAME qxs_raw_images SCRIPT tools/assets/make_qxs_raw_images.py
   OUTPUTS data/scenes/qxs20/textbigsprite/quells.raw data/scenes/qxs20/textbigsprite/quelmark.raw)
+# The recycling production's still picture: the cow leaping over the moon above the plant.
+zorvane_generator(NAME cow_moon_image SCRIPT tools/assets/make_cow_moon.py
+  OUTPUTS data/scenes/qxs20/kyr_maane.png)
 # The CRT monitor and the synthesizer keyboard of the train scene.
 zorvane_generator(NAME crt_model SCRIPT tools/assets/make_crt_model.py
   OUTPUTS data/models/modelhub/crt_monitor/crt.gltf data/models/modelhub/crt_monitor/crt.bin
