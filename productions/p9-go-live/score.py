@@ -214,20 +214,21 @@ def at(beat):
 
 
 def render_drums(drums, hats, rng, mix):
-    kick_sound = synth.kick()
+    # Short and punchy: at two kicks a beat a long boom would fill the low end on its own.
+    kick_sound = synth.kick(length=0.3, start_hz=200.0, end_hz=50.0, sweep=0.03, tau=0.09, drive=2.6)
     clap_sounds = [synth.clap(rng) for _ in range(4)]
     open_sound = synth.hat(rng, open_hat=True)
     closed_sounds = [synth.hat(rng) for _ in range(4)]
     for i, (start, _, key, velocity) in enumerate(sorted(drums.notes)):
         gain = velocity / 127.0
         if key == KICK:
-            mix.add(kick_sound * (0.95 * gain), at(start))
+            mix.add(kick_sound * (0.38 * gain), at(start))
         elif key == CLAP:
             mix.add(clap_sounds[i % 4] * (0.42 * gain), at(start), reverb=0.6, echo=0.3, position=0.1)
         else:
-            mix.add(open_sound * (0.16 * gain), at(start), reverb=0.1, position=-0.25)
+            mix.add(open_sound * (0.38 * gain), at(start), reverb=0.1, position=-0.25)
     for i, (start, _, _, velocity) in enumerate(hats.notes):
-        mix.add(closed_sounds[i % 4] * (0.14 * velocity / 127.0), at(start), position=0.3 if i % 2 else 0.15)
+        mix.add(closed_sounds[i % 4] * (0.45 * velocity / 127.0), at(start), position=0.3 if i % 2 else 0.15)
 
 
 def bass_segments(notes):
@@ -280,14 +281,16 @@ def render_bass(bass, mix, chunk=512):
                 hz[begin:, v] = synth.key_to_hz(key) + (hz[begin - 1, v] - synth.key_to_hz(key)) * glide
         amp = np.minimum(1.0, t / 0.002) * np.clip(1.0 - (t - gates / synth.RATE) / 0.006, 0.0, 1.0)
         amp *= np.where(accents, 1.0, 0.72)
-        env_mod = np.where(accents, 6.0, 2.8)
+        env_mod = np.where(accents, 9.0, 4.0)
         env_tau = np.where(accents, 0.09, 0.16)
-        cutoff = 90.0 * 2.0 ** (knobs / 127.0 * 6.0) * (1.0 + env_mod * np.exp(-t / env_tau))
-        q = np.broadcast_to(5.0 + 9.0 * knobs / 127.0 + np.where(accents, 3.0, 0.0), (length, len(group)))
+        cutoff = 200.0 * 2.0 ** (knobs / 127.0 * 5.2) * (1.0 + env_mod * np.exp(-t / env_tau))
+        q = np.broadcast_to(6.0 + 12.0 * knobs / 127.0 + np.where(accents, 3.0, 0.0), (length, len(group)))
         osc = read_tables(tables, waves + (hz >= 110.0), synth.phase_from_hz(hz))
-        voiced = np.ascontiguousarray((np.tanh(1.8 * synth.svf_lowpass_voices(osc, cutoff, q)) * amp).T)
+        squelch = np.tanh(1.8 * synth.svf_lowpass_voices(osc, cutoff, q)) * amp
+        # Thinned below 100 Hz: the kick owns the sub, the line lives in its resonance.
+        voiced = np.ascontiguousarray(synth.band(squelch, 100.0, None, slope=1).T)
         for v, origin in enumerate(origins):
-            mix.add(voiced[v], origin, reverb=0.08, echo=0.12, ducked=duck)
+            mix.add(voiced[v] * 1.1, origin, reverb=0.08, echo=0.12, ducked=duck)
 
 
 def read_tables(tables, which, phase):

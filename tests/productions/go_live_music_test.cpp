@@ -23,6 +23,17 @@ constexpr uint32_t kPads = 2;
 constexpr double kLastShotBeat = 348.0;
 constexpr double kOutroBeats = 16.0;
 
+constexpr double kSongBeats = 388.0;
+
+struct Span {
+    double from;
+    double to;
+    const char* name;
+};
+// Where every part plays: the groove, the first drop, the second build and the second drop.
+constexpr Span kFullSections[] = {
+    {32, 64, "groove"}, {96, 164, "drop 1"}, {228, 291, "second build"}, {292, 348, "drop 2"}};
+
 // The shipped description and its cutoff template beside the generated stream and note data, and
 // the music of production 9 loaded from them.
 class GoLiveMusicTest : public ProductionMusicTest {
@@ -116,6 +127,18 @@ TEST_F(GoLiveMusicTest, AudioPeaksBelowMinusOneDecibelWithoutOffset) {
     ExpectMasterNearFullScaleWithoutOffset();
 }
 
+TEST_F(GoLiveMusicTest, FullSectionsKeepTheirLevelsAndTheMixItsBalance) {
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeSongNearFullScale(kSongBeats));
+    const double drop = RmsDb(96, 164);
+    EXPECT_LT(drop, -9.0);
+    for (Span span : kFullSections) {
+        SCOPED_TRACE(span.name);
+        ExpectBalancedSection(span.from, span.to, drop, 3.0, 0.58, 0.01);
+    }
+    EXPECT_LT(RmsDb(164, 196), drop - 1.0) << "the break drops back";
+    EXPECT_LT(RmsDb(kSongBeats - 2.0, kSongBeats), -40.0) << "the last chord rings out";
+}
+
 TEST_F(GoLiveMusicTest, KicksSoundWhereTheirNotesStart) {
     // The song's start and the two drops come out of silence: the audio's onset must be the kick.
     const std::vector<double> kicks = RecordPresses(kDrums, 0);
@@ -123,7 +146,8 @@ TEST_F(GoLiveMusicTest, KicksSoundWhereTheirNotesStart) {
         ASSERT_TRUE(std::find(kicks.begin(), kicks.end(), beat) != kicks.end()) << beat;
         const auto expected = static_cast<long>(std::lround(SecondsAt(beat) * kRate));
         const float loudest = LoudestAfter(expected);
-        ASSERT_GT(loudest, 0.3f) << "beat " << beat;
+        // The kick sits under the bass line and the hats, not over them: a fifth of full scale.
+        ASSERT_GT(loudest, 0.2f) << "beat " << beat;
         const long onset = FirstFrameAbove(expected, 0.1f * loudest);
         EXPECT_LE(std::labs(onset - expected), static_cast<long>(0.005 * kRate)) << "beat " << beat;
     }
