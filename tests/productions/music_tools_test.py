@@ -16,7 +16,7 @@ import numpy as np
 sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.getcwd())
 
 from tools.common import check_reproducible  # noqa: E402
-from tools.music import make_music, midi_writer, synth  # noqa: E402
+from tools.music import band_report, make_music, midi_writer, synth  # noqa: E402
 from tools.music.mixer import Mix  # noqa: E402
 
 MAKE_MUSIC = os.path.join(os.path.dirname(make_music.__file__), "make_music.py")
@@ -53,6 +53,16 @@ class LimiterTest(unittest.TestCase):
         np.testing.assert_allclose(x[60000:60100], quiet, rtol=1e-3)
 
 
+    def test_the_returned_gain_is_what_it_applied(self):
+        x = np.full((synth.RATE, 2), 0.1, dtype=np.float32)
+        x[20000:20100] = 0.4
+        original = x.copy()
+        gain = synth.limit(x, 0.2)
+        np.testing.assert_allclose(x, original * gain[:, None], rtol=1e-6)
+        self.assertLessEqual(float(gain[20050]), 0.5 + 1e-6)
+        self.assertEqual(float(gain[5000]), 1.0)
+
+
 class DelayTest(unittest.TestCase):
     def test_echoes_repeat_every_delay_with_feedback_and_swap_sides(self):
         x = np.zeros((1000, 2))
@@ -77,6 +87,21 @@ class FilterTest(unittest.TestCase):
         self.assertAlmostEqual(level[0], 1.0, delta=0.02)
         self.assertLess(level[1], 0.03)
         self.assertAlmostEqual(level[2], 8.0, delta=0.2)
+
+
+    def test_band_pass_keeps_one_level_below_the_cutoff_and_peaks_at_it(self):
+        # The trapezoidal filter is the analogue s / (s^2 + s / q + 1) through the bilinear map.
+        n, cutoff = 17640, 2000.0
+        t = np.arange(n) / synth.RATE
+        cases = ((100.0, 0.707), (500.0, 12.0), (2000.0, 12.0), (2000.0, 0.707), (9000.0, 4.0))
+        tones = np.stack([np.sin(2 * np.pi * hz * t) for hz, _ in cases], axis=1)
+        q = np.stack([np.full(n, q) for _, q in cases], axis=1)
+        _, band = synth.svf_voices(tones, np.full((n, len(cases)), cutoff), q)
+        level = np.sqrt(np.mean(band[n // 2:] ** 2, axis=0) * 2)
+        for (hz, q_value), got in zip(cases, level):
+            with self.subTest(hz=hz, q=q_value):
+                w = np.tan(np.pi * hz / synth.RATE) / np.tan(np.pi * cutoff / synth.RATE)
+                self.assertAlmostEqual(got, w / np.hypot(1.0 - w * w, w / q_value), delta=0.02 * max(got, 1.0))
 
 
 class ResonantSawTest(unittest.TestCase):
@@ -249,6 +274,62 @@ class MakeMusicTest(unittest.TestCase):
                     else:
                         with self.assertRaisesRegex(SystemExit, refusal):
                             make_music.check_stream(mp3, frames)
+
+
+class BandReportTest(unittest.TestCase):
+    def tone(self, hz, amplitude, seconds=4.0, channels=(1.0, 1.0)):
+        t = np.arange(int(seconds * synth.RATE)) / synth.RATE
+        return np.stack([amplitude * c * np.sin(2 * np.pi * hz * t) for c in channels], axis=1)
+
+    def test_k_weighting_at_48_khz_is_the_published_filter(self):
+        # The two biquads of BS.1770 as printed for 48 kHz.
+        shelf = ((1.53512485958697, -2.69169618940638, 1.19839281085285), (1.0, -1.69065929318241, 0.73248077421585))
+        high_pass = ((1.0, -2.0, 1.0), (1.0, -1.99004745483398, 0.99007225036621))
+        f = np.array([20.0, 40.0, 100.0, 997.0, 3000.0, 10000.0, 20000.0])
+        z = np.exp(-2j * np.pi * f / 48000.0)
+        want = np.ones_like(f)
+        for b, a in (shelf, high_pass):
+            want *= np.abs(np.polyval(b[::-1], z) / np.polyval(a[::-1], z))
+        np.testing.assert_allclose(20 * np.log10(band_report.k_weighting(f, 48000)), 20 * np.log10(want), atol=0.01)
+
+    def test_loudness_of_tones_and_its_gates(self):
+        silence = np.zeros((2 * synth.RATE, 2))
+        # (what, song, LUFS, tolerance): blocks that straddle the edge of a gated stretch still count,
+        # a few tenths of a dB; without the gates those songs would measure about 3 dB lower.
+        cases = (("1 kHz at -20 dBFS in both channels", self.tone(997.0, 0.1), -20.0, 0.05),
+                 ("in one channel", self.tone(997.0, 0.1, channels=(1.0, 0.0)), -23.0, 0.05),
+                 ("silence is gated out", np.concatenate([silence, self.tone(997.0, 0.1), silence]), -20.0, 0.4),
+                 ("a stretch 20 dB down is gated out",
+                  np.concatenate([self.tone(997.0, 0.1), self.tone(997.0, 0.01)]), -20.0, 0.4),
+                 # The K curve: about 8.3 dB down at 30 Hz, 3.3 dB up at 4 kHz against 1 kHz.
+                 ("sub-bass counts for little", self.tone(30.0, 0.1), -29.0, 0.1),
+                 ("presence counts for more", self.tone(4000.0, 0.1), -16.7, 0.1))
+        for name, x, lufs, tolerance in cases:
+            with self.subTest(name):
+                self.assertAlmostEqual(band_report.loudness(x), lufs, delta=tolerance)
+
+    def test_band_shares_split_the_energy_at_the_band_edges(self):
+        x = self.tone(60.0, 1.0) + self.tone(700.0, 1.0) + self.tone(3000.0, 1.0) + self.tone(9000.0, 2.0)
+        np.testing.assert_allclose(band_report.band_shares(x), [1 / 7, 1 / 7, 1 / 7, 4 / 7], atol=1e-3)
+
+    def test_sections_of_a_timeline_meet_end_to_start(self):
+        text = ("# the look holds all show long\nsection look at 0\n0 a 1 step\nsection intro at 0\n"
+                "section groove at 32  # the kick doubles\nsection drop1 at 96\nsection drop1-cuts at 96\n"
+                "section late at 130\n")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "timeline.txt")
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+            self.assertEqual(band_report.timeline_sections(path, 128),
+                             [(0.0, 32.0, "look/intro"), (32.0, 96.0, "groove"), (96.0, 128.0, "drop1/drop1-cuts")])
+
+    def test_limiter_columns_tell_its_deepest_cut_and_how_long_it_works(self):
+        gain = np.ones(1000)
+        gain[100:150] = 0.5
+        gain[500:520] = 0.95
+        deepest, busy = band_report.limiter_columns(gain)
+        self.assertAlmostEqual(deepest, 6.02, places=2)
+        self.assertAlmostEqual(busy, 0.05)
 
 
 if __name__ == "__main__":

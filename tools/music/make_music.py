@@ -54,14 +54,19 @@ def notes_path(score):
 
 def master(mix):
     """Float stereo to interleaved 16-bit samples: no DC, peaks at the ceiling. Works in place."""
+    return master_with_gain(mix)[0]
+
+
+def master_with_gain(mix):
+    """master, and the limiter's gain curve over the song (1 where it leaves the mix alone)."""
     ceiling = 10.0 ** (CEILING_DB / 20.0)
     mix -= mix.mean(axis=0, dtype=np.float64).astype(mix.dtype)
     mix *= ceiling * 10.0 ** (DRIVE_DB / 20.0) / np.max(np.abs(mix))
-    synth.limit(mix, ceiling)
+    gain = synth.limit(mix, ceiling)
     mix -= mix.mean(axis=0, dtype=np.float64).astype(mix.dtype)
     mix *= min(1.0, ceiling / np.max(np.abs(mix)))
     mix *= 32767.0
-    return np.rint(mix, out=mix).astype("<i2")
+    return np.rint(mix, out=mix).astype("<i2"), gain
 
 
 def encode_mp3(pcm, path):

@@ -100,12 +100,19 @@ def svf_lowpass_voices(x, cutoff_hz, q):
     x, cutoff_hz and q have shape (samples, voices); the recursion runs along the samples, each
     voice from a silent state. The cost is one small vector step per sample of the longest voice.
     """
+    return svf_voices(x, cutoff_hz, q)[0]
+
+
+def svf_voices(x, cutoff_hz, q):
+    """svf_lowpass_voices with the filter's band-pass beside its lowpass: (low, band). Both peak at
+    q times the input at the cutoff; below it the band falls by 6 dB an octave where the low stays."""
     g = np.tan(np.pi * np.clip(cutoff_hz, 20.0, 0.45 * RATE) / RATE)
     k = 1.0 / q
     a1 = 1.0 / (1.0 + g * (g + k))
     a2 = g * a1
     a3 = g * a2
-    out = np.empty_like(x)
+    low = np.empty_like(x)
+    band = np.empty_like(x)
     ic1 = np.zeros(x.shape[1])
     ic2 = np.zeros(x.shape[1])
     for i in range(x.shape[0]):
@@ -114,8 +121,9 @@ def svf_lowpass_voices(x, cutoff_hz, q):
         v2 = ic2 + a2[i] * ic1 + a3[i] * v3
         ic1 = 2.0 * v1 - ic1
         ic2 = 2.0 * v2 - ic2
-        out[i] = v2
-    return out
+        low[i] = v2
+        band[i] = v1
+    return low, band
 
 
 def fft_band(x, low_hz=None, high_hz=None, slope=4, rate=RATE):
@@ -352,7 +360,7 @@ def sidechain(n, starts, depth, release):
 def limit(x, ceiling, window=256, release=0.08):
     """Peak limiter without overshoot, in place: each window of samples gets the gain its peak
     needs, lowered to its neighbours' needs, and the gains are joined by straight lines between
-    window centres."""
+    window centres. Returns that gain curve."""
     n = x.shape[0]
     whole = n // window
     peaks = np.abs(x[:whole * window]).reshape(whole, -1).max(axis=1)
@@ -368,4 +376,6 @@ def limit(x, ceiling, window=256, release=0.08):
         smooth[i] = min(smooth[i], 1.0 - (1.0 - smooth[i - 1]) * recover)
     centres = np.arange(len(smooth)) * window + window / 2
     # Between two centres the gain is a blend of two values that both meet this window's need.
-    x *= np.interp(np.arange(n), centres, smooth).astype(x.dtype)[:, None]
+    gain = np.interp(np.arange(n), centres, smooth).astype(x.dtype)
+    x *= gain[:, None]
+    return gain
