@@ -104,6 +104,32 @@ class FilterTest(unittest.TestCase):
                 self.assertAlmostEqual(got, w / np.hypot(1.0 - w * w, w / q_value), delta=0.02 * max(got, 1.0))
 
 
+class SaturateTest(unittest.TestCase):
+    def test_overtones_above_nyquist_do_not_fold_back(self):
+        n = synth.RATE
+        t = np.arange(n) / synth.RATE
+        window = np.hanning(n // 2)
+        f = np.fft.rfftfreq(n // 2, 1.0 / synth.RATE)
+        # (tone, drive, how far under the output its inharmonic rest stays in dB): tanh at the
+        # sample rate itself leaves only 18 to 45 dB. Driven hard, overtones past three times the
+        # Nyquist limit are loud enough to fold back a little even from twice the rate.
+        for hz, drive, floor_db in ((2000.0, 4.0, 90.0), (5000.0, 2.0, 80.0), (7000.0, 1.5, 75.0),
+                                    (9000.0, 1.5, 60.0), (7000.0, 3.0, 45.0)):
+            with self.subTest(hz=hz, drive=drive):
+                tone = np.stack([np.sin(2 * np.pi * hz * t), 0.5 * np.sin(2 * np.pi * hz * t)], axis=1)
+                out = synth.saturate(tone, drive)
+                self.assertEqual(out.shape, tone.shape)
+                plain = np.tanh(drive * tone)
+                for channel in range(2):
+                    power = np.abs(np.fft.rfft(out[n // 4:3 * n // 4, channel] * window)) ** 2
+                    on_grid = np.abs(f / hz - np.round(f / hz)) * hz < 8.0
+                    self.assertLess(10 * np.log10(power[~on_grid].sum() / power.sum()), -floor_db)
+                    # Below the Nyquist limit it is the same curve: the fundamental as loud as tanh's.
+                    bin_ = int(round(hz * (n // 2) / synth.RATE))
+                    want = np.abs(np.fft.rfft(plain[n // 4:3 * n // 4, channel] * window))[bin_]
+                    self.assertAlmostEqual(np.sqrt(power[bin_]) / want, 1.0, delta=0.01)
+
+
 class ResonantSawTest(unittest.TestCase):
     def harmonic_levels(self, out, hz, count):
         spectrum = np.abs(np.fft.rfft(out)) * 2 / out.shape[0]

@@ -127,21 +127,25 @@ def table(rows, limiter):
     return "\n".join(lines)
 
 
-def spectrogram(x, path, first, last, top_hz=16000.0, height=360):
-    """A log-frequency spectrogram (30 Hz at the bottom to top_hz) of stereo x as a grey PNG, one
-    column per 23 ms, 72 dB of range under the loudest cell."""
+def spectrogram(x, path, first, last, top_hz=18000.0, height=400):
+    """A log-frequency spectrogram (30 Hz at the bottom to top_hz) of stereo x as a PNG, one column
+    per 256 samples, 72 dB of range under the loudest cell from black through red and yellow to
+    white, with the bands' edges marked by blue lines."""
     from PIL import Image
 
     mono = x[first:last].mean(axis=1)
-    size, hop = 4096, 1024
+    size, hop = 4096, 256
     frames = np.lib.stride_tricks.sliding_window_view(mono, size)[::hop] * np.hanning(size)
     power = np.abs(np.fft.rfft(frames, axis=1)) ** 2
     f = np.fft.rfftfreq(size, 1.0 / synth.RATE)
     rows = np.geomspace(30.0, top_hz, height)[::-1]
     cells = np.stack([np.interp(rows, f, p) for p in power], axis=1)
     db = 10.0 * np.log10(cells + 1e-20)
-    db = np.clip((db - (db.max() - 72.0)) / 72.0, 0.0, 1.0)
-    Image.fromarray((255 * db).astype(np.uint8), "L").save(path)
+    level = np.clip((db - (db.max() - 72.0)) / 72.0, 0.0, 1.0)
+    rgb = np.stack([np.clip(3 * level, 0, 1), np.clip(3 * level - 1, 0, 1), np.clip(3 * level - 2, 0, 1)], axis=2)
+    for edge in (120.0, 1500.0, 6000.0):
+        rgb[np.argmin(np.abs(rows - edge)), :] = (0.2, 0.4, 1.0)
+    Image.fromarray((255 * rgb).astype(np.uint8), "RGB").save(path)
 
 
 def decoded_stream(path):

@@ -126,6 +126,17 @@ def svf_voices(x, cutoff_hz, q):
     return low, band
 
 
+def saturate(x, drive):
+    """tanh(drive * x) along the first axis, worked out at twice the sample rate: the overtones it
+    adds between the Nyquist limit and three times it are dropped instead of folding back down as
+    inharmonic tones."""
+    n = x.shape[0]
+    size = 1 << int(np.ceil(np.log2(n)))
+    up = np.fft.irfft(np.fft.rfft(x, n=size, axis=0), n=2 * size, axis=0) * 2.0
+    np.tanh(drive * up, out=up)
+    return np.fft.irfft(np.fft.rfft(up, axis=0)[:size // 2 + 1], n=size, axis=0)[:n] / 2.0
+
+
 def fft_band(x, low_hz=None, high_hz=None, slope=4, rate=RATE):
     """Zero-phase band filter in the frequency domain with soft Butterworth-like edges."""
     spectrum = np.fft.rfft(x, axis=0)
