@@ -130,6 +130,18 @@ class SaturateTest(unittest.TestCase):
                     self.assertAlmostEqual(np.sqrt(power[bin_]) / want, 1.0, delta=0.01)
 
 
+    def test_a_long_signal_in_blocks_is_the_signal_whole(self):
+        rng = np.random.default_rng(5)
+        # Music that starts and ends in silence, as a song does.
+        x = synth.fft_band(rng.standard_normal((150000, 2)), 50.0, 12000.0) * 0.5
+        x *= np.minimum(1.0, np.minimum(np.arange(150000), np.arange(150000)[::-1]) / 2000.0)[:, None]
+        whole = synth.saturate(x, 3.0, block=1 << 18)
+        for block in (1 << 12, 30000):
+            with self.subTest(block=block):
+                # Within 60 dB of full scale: far under what the song around it plays.
+                np.testing.assert_allclose(synth.saturate(x, 3.0, block=block), whole, atol=1e-3)
+
+
 class ResonantSawTest(unittest.TestCase):
     def harmonic_levels(self, out, hz, count):
         spectrum = np.abs(np.fft.rfft(out)) * 2 / out.shape[0]

@@ -126,10 +126,23 @@ def svf_voices(x, cutoff_hz, q):
     return low, band
 
 
-def saturate(x, drive):
+def saturate(x, drive, block=1 << 18, margin=1 << 14):
     """tanh(drive * x) along the first axis, worked out at twice the sample rate: the overtones it
     adds between the Nyquist limit and three times it are dropped instead of folding back down as
-    inharmonic tones."""
+    inharmonic tones. A long signal goes block by block, each with margin samples of its neighbours
+    on either side, where the resampling's edges ring."""
+    n = x.shape[0]
+    if n <= block:
+        return _saturate_block(x, drive)
+    out = np.empty(x.shape)
+    for start in range(0, n, block):
+        low, high = max(0, start - margin), min(n, start + block + margin)
+        end = min(n, start + block)
+        out[start:end] = _saturate_block(x[low:high], drive)[start - low:end - low]
+    return out
+
+
+def _saturate_block(x, drive):
     n = x.shape[0]
     size = 1 << int(np.ceil(np.log2(n)))
     up = np.fft.irfft(np.fft.rfft(x, n=size, axis=0), n=2 * size, axis=0) * 2.0
