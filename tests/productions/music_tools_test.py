@@ -273,15 +273,15 @@ class MidiWriterTest(unittest.TestCase):
 
 
 class MakeMusicTest(unittest.TestCase):
-    def test_the_drive_lifts_the_body_of_the_song_under_its_loudest_peak(self):
+    def test_the_drive_lifts_the_body_of_the_song_under_its_loudest_peak_at_the_ceiling(self):
         t = np.arange(synth.RATE) / synth.RATE
-        ceiling = 10 ** (make_music.CEILING_DB / 20)
-        for drive_db in (0.0, 1.0, 3.0):
-            with self.subTest(drive_db=drive_db):
+        for drive_db, ceiling_db in ((0.0, -2.0), (1.0, -2.0), (3.0, -2.0), (1.0, -2.6)):
+            with self.subTest(drive_db=drive_db, ceiling_db=ceiling_db):
+                ceiling = 10 ** (ceiling_db / 20)
                 mix = np.stack([0.25 * np.sin(2 * np.pi * 440 * t)] * 2, axis=1).astype(np.float32)
                 mix[30000:30010] = 1.0
                 mix[30010:30020] = -1.0
-                pcm = make_music.master(mix, drive_db).reshape(-1, 2) / 32767.0
+                pcm = make_music.master(mix, drive_db, ceiling_db).reshape(-1, 2) / 32767.0
                 body = np.max(np.abs(pcm[:20000]))
                 self.assertAlmostEqual(body, 0.25 * ceiling * 10 ** (drive_db / 20), delta=0.005)
                 self.assertLessEqual(np.max(np.abs(pcm)), ceiling + 1e-4)

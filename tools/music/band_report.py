@@ -163,7 +163,8 @@ def decoded_stream(path):
 
 def mastered(score):
     """The score's whole song as make_music masters it, and the limiter's gain over it."""
-    pcm, gain = make_music.master_with_gain(make_music.render(score, score.compose(), None), make_music.drive_db(score))
+    pcm, gain = make_music.master_with_gain(make_music.render(score, score.compose(), None),
+                                             *make_music.mastering(score))
     return pcm.reshape(-1, 2).astype(np.float64) / 32768.0, gain
 
 
