@@ -35,6 +35,12 @@ NOTES = "data/music/glimt_2022_acid.mid"
 SAMPLES_PER_BEAT = synth.RATE * 60.0 / BPM
 STEP = 0.125
 RELEASE_GAP = 1 / 32
+# The mix keeps its own peaks in check (the glue below): the limiter takes only the loudest 1 dB.
+DRIVE_DB = 1.0
+# Hats, cymbals and a bright acid line come back from the encoder with more overshoot.
+CEILING_DB = -2.6
+# Where the glue's soft clip bends: about the level of the mix's loudest thousandth in the drops.
+GLUE_KNEE = 0.65
 # The whole mix, tails included, stops for half a beat before each drop.
 SILENCES = ((95.5, 96), (291.5, 292))
 
@@ -213,22 +219,28 @@ def at(beat):
     return int(round(beat * SAMPLES_PER_BEAT))
 
 
+KICK_LEVEL, CLAP_LEVEL, OPEN_HAT_LEVEL, CLOSED_HAT_LEVEL = 0.38, 0.5, 0.55, 0.8
+BOOM_LEVEL, CRASH_LEVEL = 0.25, 0.3
+
+
 def render_drums(drums, hats, rng, mix):
     # Short and punchy: at two kicks a beat a long boom would fill the low end on its own.
     kick_sound = synth.kick(length=0.3, start_hz=200.0, end_hz=50.0, sweep=0.03, tau=0.09, drive=2.6)
     clap_sounds = [synth.clap(rng) for _ in range(4)]
-    open_sound = synth.hat(rng, open_hat=True)
-    closed_sounds = [synth.hat(rng) for _ in range(4)]
+    # Hats with a little sizzle under their air, so they tick through the acid line.
+    open_sound = synth.noise_hit(rng, 0.32, 0.09, 5500.0, 17000.0)
+    closed_sounds = [synth.noise_hit(rng, 0.08, 0.02, 6000.0, 18000.0) for _ in range(4)]
     for i, (start, _, key, velocity) in enumerate(sorted(drums.notes)):
         gain = velocity / 127.0
         if key == KICK:
-            mix.add(kick_sound * (0.38 * gain), at(start))
+            mix.add(kick_sound * (KICK_LEVEL * gain), at(start))
         elif key == CLAP:
-            mix.add(clap_sounds[i % 4] * (0.42 * gain), at(start), reverb=0.6, echo=0.3, position=0.1)
+            mix.add(clap_sounds[i % 4] * (CLAP_LEVEL * gain), at(start), reverb=0.6, echo=0.3, position=0.1)
         else:
-            mix.add(open_sound * (0.38 * gain), at(start), reverb=0.1, position=-0.25)
+            mix.add(open_sound * (OPEN_HAT_LEVEL * gain), at(start), reverb=0.1, position=-0.25)
     for i, (start, _, _, velocity) in enumerate(hats.notes):
-        mix.add(closed_sounds[i % 4] * (0.45 * velocity / 127.0), at(start), position=0.3 if i % 2 else 0.15)
+        level = CLOSED_HAT_LEVEL * velocity / 127.0
+        mix.add(closed_sounds[i % 4] * level, at(start), position=0.3 if i % 2 else 0.15)
 
 
 def bass_segments(notes):
@@ -250,19 +262,31 @@ def bass_wave_at(beat):
     return "saw"
 
 
+# The acid line's knob: the cutoff from 150 Hz (closed) over 4.2 octaves to about 2.8 kHz, where
+# the envelope's jump takes it to the cap of 7 kHz, whose overtones still fit under the sample rate;
+# the resonance grows with the knob and on accents.
+ACID_CUTOFF_LOW, ACID_CUTOFF_OCTAVES, ACID_CUTOFF_TOP = 150.0, 4.2, 7000.0
+ACID_ENV, ACID_ENV_ACCENT = 2.0, 4.0
+ACID_Q, ACID_Q_KNOB = 4.0, 12.0
+ACID_BODY, ACID_DRIVE, ACID_LEVEL, ACID_CLOSED = 0.8, 4.0, 1.7, 0.55
+
+
 def render_bass(bass, mix, chunk=512):
-    """The squelching bass: band-limited saw or square, a resonant lowpass whose cutoff follows the
+    """The squelching bass: band-limited saw or square, a resonant filter whose cutoff follows the
     controller and jumps with an envelope at each segment start (higher and shorter on accents),
-    then a soft clip. Segments of similar length are filtered side by side."""
+    then a soft clip. The filter's band-pass rides on its lowpass: it keeps every partial below the
+    cutoff at one level and peaks at the resonance, so the sweep is heard, not only the root.
+    Segments of similar length are filtered side by side."""
     control_beats = np.array([b for b, _, _ in bass.controls])
     control_values = np.array([v for _, _, v in bass.controls], dtype=np.float64)
     # Saw and square, each with partials up to 160 (for low keys) or 80.
-    tables = np.stack([synth.saw_table(160), synth.saw_table(80), synth.square_table(160),
-                       synth.square_table(80)])
+    # The square at the saw's loudness: at one peak it carries about 5 dB more power.
+    tables = np.stack([synth.saw_table(160), synth.saw_table(80), 0.6 * synth.square_table(160),
+                       0.6 * synth.square_table(80)])
     tail = int(0.04 * synth.RATE)
     segments = bass_segments([(s, e, k, v == 127) for s, e, k, v in bass.notes])
     segments.sort(key=lambda seg: at(seg[-1][1]) - at(seg[0][0]))
-    duck = (0.5 * synth.sidechain(mix.n, mix.kicks, 0.35, 0.08)).astype(np.float32)
+    duck = (0.5 * synth.sidechain(mix.n, mix.kicks, 0.5, 0.08)).astype(np.float32)
     for first in range(0, len(segments), chunk):
         group = segments[first:first + chunk]
         length = max(at(seg[-1][1]) - at(seg[0][0]) for seg in group) + tail
@@ -280,17 +304,23 @@ def render_bass(bass, mix, chunk=512):
                 glide = np.exp(-np.arange(length - begin) / (0.03 * synth.RATE))
                 hz[begin:, v] = synth.key_to_hz(key) + (hz[begin - 1, v] - synth.key_to_hz(key)) * glide
         amp = np.minimum(1.0, t / 0.002) * np.clip(1.0 - (t - gates / synth.RATE) / 0.006, 0.0, 1.0)
-        amp *= np.where(accents, 1.0, 0.72)
-        env_mod = np.where(accents, 9.0, 4.0)
-        env_tau = np.where(accents, 0.09, 0.16)
-        cutoff = 200.0 * 2.0 ** (knobs / 127.0 * 5.2) * (1.0 + env_mod * np.exp(-t / env_tau))
-        q = np.broadcast_to(6.0 + 12.0 * knobs / 127.0 + np.where(accents, 3.0, 0.0), (length, len(group)))
+        # Louder as the filter opens: the sweep into a drop grows as well as brightens.
+        amp *= np.where(accents, 1.0, 0.72) * (ACID_CLOSED + (1.0 - ACID_CLOSED) * knobs / 127.0)
+        env_mod = np.where(accents, ACID_ENV_ACCENT, ACID_ENV)
+        env_tau = np.where(accents, 0.12, 0.2)
+        cutoff = np.minimum(ACID_CUTOFF_LOW * 2.0 ** (knobs / 127.0 * ACID_CUTOFF_OCTAVES) *
+                            (1.0 + env_mod * np.exp(-t / env_tau)), ACID_CUTOFF_TOP)
+        q = np.broadcast_to(ACID_Q + ACID_Q_KNOB * knobs / 127.0 + np.where(accents, 4.0, 0.0),
+                            (length, len(group)))
         osc = read_tables(tables, waves + (hz >= 110.0), synth.phase_from_hz(hz))
-        squelch = np.tanh(1.8 * synth.svf_lowpass_voices(osc, cutoff, q)) * amp
+        low, peak = synth.svf_voices(osc, cutoff, q)
+        # Driven hard, as into a distortion box, at a level that does not grow with the resonance:
+        # the zap at each cycle of the saw is flattened into a dense, loud line.
+        squelch = synth.saturate((ACID_BODY * low + peak) / np.sqrt(q), ACID_DRIVE) * amp
         # Thinned below 100 Hz: the kick owns the sub, the line lives in its resonance.
-        voiced = np.ascontiguousarray(synth.band(squelch, 100.0, None, slope=1).T)
+        voiced = np.ascontiguousarray(synth.band(squelch, 100.0, None, slope=2).T)
         for v, origin in enumerate(origins):
-            mix.add(voiced[v] * 1.1, origin, reverb=0.08, echo=0.12, ducked=duck)
+            mix.add(voiced[v] * ACID_LEVEL, origin, reverb=0.08, echo=0.12, ducked=duck)
 
 
 def read_tables(tables, which, phase):
@@ -354,9 +384,9 @@ def render_fx(fx, rng, mix):
     zaps = {}
     for start, end, key, _ in fx.notes:
         if key == IMPACT:
-            mix.add(boom_sound * 0.8, at(start))
+            mix.add(boom_sound * BOOM_LEVEL, at(start))
         elif key == CRASH:
-            mix.add(crash_sound * 0.22, at(start), reverb=0.7)
+            mix.add(crash_sound * CRASH_LEVEL, at(start), reverb=0.7)
         elif key == RISER:
             length = at(end) - at(start)
             t = np.linspace(0.0, 1.0, length)
@@ -391,6 +421,9 @@ def render(tracks, seconds=None):
     render_arp(pads, mix)
     render_fx(fx, rng, mix)
     mix.return_sends(rng, at(0.75), 0.42, echo_dry=0.55, echo_room=0.3, room_gain=0.35 * mix.duck[:, None])
+    # Glue: the whole mix through a gentle soft clip that rounds off where kicks land on the acid's
+    # accents, so the limiter after it only catches the odd peak.
+    mix.dry = (synth.saturate(mix.dry / GLUE_KNEE, 1.0) * GLUE_KNEE).astype(np.float32)
     mix.silence([(at(start), at(end)) for start, end in SILENCES], at(LENGTH_BEATS))
     return mix.dry
 

@@ -33,6 +33,7 @@ struct Span {
 // Where every part plays: the groove, the first drop, the second build and the second drop.
 constexpr Span kFullSections[] = {
     {32, 64, "groove"}, {96, 164, "drop 1"}, {228, 291, "second build"}, {292, 348, "drop 2"}};
+constexpr Span kDrops[] = {{96, 164, "drop 1"}, {292, 348, "drop 2"}};
 
 // The shipped description and its cutoff template beside the generated stream and note data, and
 // the music of production 9 loaded from them.
@@ -137,6 +138,19 @@ TEST_F(GoLiveMusicTest, FullSectionsKeepTheirLevelsAndTheMixItsBalance) {
     }
     EXPECT_LT(RmsDb(164, 196), drop - 1.0) << "the break drops back";
     EXPECT_LT(RmsDb(kSongBeats - 2.0, kSongBeats), -40.0) << "the last chord rings out";
+}
+
+TEST_F(GoLiveMusicTest, DropsAreBrightAndLoudWithoutPushingThePeaks) {
+    for (Span span : kDrops) {
+        SCOPED_TRACE(span.name);
+        // The acid line's resonant sweeps and the claps carry the presence, the hats the air.
+        EXPECT_GT(BandShare(span.from, span.to, 1500.0, 6000.0), 0.1);
+        EXPECT_GT(EnergyShare(span.from, span.to, 5000.0, false), 0.04);
+        EXPECT_LT(EnergyShare(span.from, span.to, 120.0, true), 0.45) << "the kick and the sub in proportion";
+        // As loud as a dance track is mastered, and the loudest peaks still under -1 dBFS.
+        EXPECT_NEAR(LoudnessLufs(span.from, span.to), -10.5, 2.0);
+        EXPECT_LE(PeakDb(span.from, span.to), -1.0);
+    }
 }
 
 TEST_F(GoLiveMusicTest, KicksSoundWhereTheirNotesStart) {

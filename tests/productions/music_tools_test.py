@@ -16,7 +16,7 @@ import numpy as np
 sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.getcwd())
 
 from tools.common import check_reproducible  # noqa: E402
-from tools.music import make_music, midi_writer, synth  # noqa: E402
+from tools.music import band_report, make_music, midi_writer, synth  # noqa: E402
 from tools.music.mixer import Mix  # noqa: E402
 
 MAKE_MUSIC = os.path.join(os.path.dirname(make_music.__file__), "make_music.py")
@@ -53,6 +53,16 @@ class LimiterTest(unittest.TestCase):
         np.testing.assert_allclose(x[60000:60100], quiet, rtol=1e-3)
 
 
+    def test_the_returned_gain_is_what_it_applied(self):
+        x = np.full((synth.RATE, 2), 0.1, dtype=np.float32)
+        x[20000:20100] = 0.4
+        original = x.copy()
+        gain = synth.limit(x, 0.2)
+        np.testing.assert_allclose(x, original * gain[:, None], rtol=1e-6)
+        self.assertLessEqual(float(gain[20050]), 0.5 + 1e-6)
+        self.assertEqual(float(gain[5000]), 1.0)
+
+
 class DelayTest(unittest.TestCase):
     def test_echoes_repeat_every_delay_with_feedback_and_swap_sides(self):
         x = np.zeros((1000, 2))
@@ -77,6 +87,59 @@ class FilterTest(unittest.TestCase):
         self.assertAlmostEqual(level[0], 1.0, delta=0.02)
         self.assertLess(level[1], 0.03)
         self.assertAlmostEqual(level[2], 8.0, delta=0.2)
+
+
+    def test_band_pass_keeps_one_level_below_the_cutoff_and_peaks_at_it(self):
+        # The trapezoidal filter is the analogue s / (s^2 + s / q + 1) through the bilinear map.
+        n, cutoff = 17640, 2000.0
+        t = np.arange(n) / synth.RATE
+        cases = ((100.0, 0.707), (500.0, 12.0), (2000.0, 12.0), (2000.0, 0.707), (9000.0, 4.0))
+        tones = np.stack([np.sin(2 * np.pi * hz * t) for hz, _ in cases], axis=1)
+        q = np.stack([np.full(n, q) for _, q in cases], axis=1)
+        _, band = synth.svf_voices(tones, np.full((n, len(cases)), cutoff), q)
+        level = np.sqrt(np.mean(band[n // 2:] ** 2, axis=0) * 2)
+        for (hz, q_value), got in zip(cases, level):
+            with self.subTest(hz=hz, q=q_value):
+                w = np.tan(np.pi * hz / synth.RATE) / np.tan(np.pi * cutoff / synth.RATE)
+                self.assertAlmostEqual(got, w / np.hypot(1.0 - w * w, w / q_value), delta=0.02 * max(got, 1.0))
+
+
+class SaturateTest(unittest.TestCase):
+    def test_overtones_above_nyquist_do_not_fold_back(self):
+        n = synth.RATE
+        t = np.arange(n) / synth.RATE
+        window = np.hanning(n // 2)
+        f = np.fft.rfftfreq(n // 2, 1.0 / synth.RATE)
+        # (tone, drive, how far under the output its inharmonic rest stays in dB): tanh at the
+        # sample rate itself leaves only 18 to 45 dB. Driven hard, overtones past three times the
+        # Nyquist limit are loud enough to fold back a little even from twice the rate.
+        for hz, drive, floor_db in ((2000.0, 4.0, 90.0), (5000.0, 2.0, 80.0), (7000.0, 1.5, 75.0),
+                                    (9000.0, 1.5, 60.0), (7000.0, 3.0, 45.0)):
+            with self.subTest(hz=hz, drive=drive):
+                tone = np.stack([np.sin(2 * np.pi * hz * t), 0.5 * np.sin(2 * np.pi * hz * t)], axis=1)
+                out = synth.saturate(tone, drive)
+                self.assertEqual(out.shape, tone.shape)
+                plain = np.tanh(drive * tone)
+                for channel in range(2):
+                    power = np.abs(np.fft.rfft(out[n // 4:3 * n // 4, channel] * window)) ** 2
+                    on_grid = np.abs(f / hz - np.round(f / hz)) * hz < 8.0
+                    self.assertLess(10 * np.log10(power[~on_grid].sum() / power.sum()), -floor_db)
+                    # Below the Nyquist limit it is the same curve: the fundamental as loud as tanh's.
+                    bin_ = int(round(hz * (n // 2) / synth.RATE))
+                    want = np.abs(np.fft.rfft(plain[n // 4:3 * n // 4, channel] * window))[bin_]
+                    self.assertAlmostEqual(np.sqrt(power[bin_]) / want, 1.0, delta=0.01)
+
+
+    def test_a_long_signal_in_blocks_is_the_signal_whole(self):
+        rng = np.random.default_rng(5)
+        # Music that starts and ends in silence, as a song does.
+        x = synth.fft_band(rng.standard_normal((150000, 2)), 50.0, 12000.0) * 0.5
+        x *= np.minimum(1.0, np.minimum(np.arange(150000), np.arange(150000)[::-1]) / 2000.0)[:, None]
+        whole = synth.saturate(x, 3.0, block=1 << 18)
+        for block in (1 << 12, 30000):
+            with self.subTest(block=block):
+                # Within 60 dB of full scale: far under what the song around it plays.
+                np.testing.assert_allclose(synth.saturate(x, 3.0, block=block), whole, atol=1e-3)
 
 
 class ResonantSawTest(unittest.TestCase):
@@ -210,6 +273,19 @@ class MidiWriterTest(unittest.TestCase):
 
 
 class MakeMusicTest(unittest.TestCase):
+    def test_the_drive_lifts_the_body_of_the_song_under_its_loudest_peak_at_the_ceiling(self):
+        t = np.arange(synth.RATE) / synth.RATE
+        for drive_db, ceiling_db in ((0.0, -2.0), (1.0, -2.0), (3.0, -2.0), (1.0, -2.6)):
+            with self.subTest(drive_db=drive_db, ceiling_db=ceiling_db):
+                ceiling = 10 ** (ceiling_db / 20)
+                mix = np.stack([0.25 * np.sin(2 * np.pi * 440 * t)] * 2, axis=1).astype(np.float32)
+                mix[30000:30010] = 1.0
+                mix[30010:30020] = -1.0
+                pcm = make_music.master(mix, drive_db, ceiling_db).reshape(-1, 2) / 32767.0
+                body = np.max(np.abs(pcm[:20000]))
+                self.assertAlmostEqual(body, 0.25 * ceiling * 10 ** (drive_db / 20), delta=0.005)
+                self.assertLessEqual(np.max(np.abs(pcm)), ceiling + 1e-4)
+
     def test_a_score_without_note_data_renders_its_stream_alone_and_the_same_twice(self):
         problems = check_reproducible.compare(MAKE_MUSIC, ["--score", PLAIN_SCORE], ["data/music/plain.mp3"])
         self.assertEqual(problems, [])
@@ -249,6 +325,62 @@ class MakeMusicTest(unittest.TestCase):
                     else:
                         with self.assertRaisesRegex(SystemExit, refusal):
                             make_music.check_stream(mp3, frames)
+
+
+class BandReportTest(unittest.TestCase):
+    def tone(self, hz, amplitude, seconds=4.0, channels=(1.0, 1.0)):
+        t = np.arange(int(seconds * synth.RATE)) / synth.RATE
+        return np.stack([amplitude * c * np.sin(2 * np.pi * hz * t) for c in channels], axis=1)
+
+    def test_k_weighting_at_48_khz_is_the_published_filter(self):
+        # The two biquads of BS.1770 as printed for 48 kHz.
+        shelf = ((1.53512485958697, -2.69169618940638, 1.19839281085285), (1.0, -1.69065929318241, 0.73248077421585))
+        high_pass = ((1.0, -2.0, 1.0), (1.0, -1.99004745483398, 0.99007225036621))
+        f = np.array([20.0, 40.0, 100.0, 997.0, 3000.0, 10000.0, 20000.0])
+        z = np.exp(-2j * np.pi * f / 48000.0)
+        want = np.ones_like(f)
+        for b, a in (shelf, high_pass):
+            want *= np.abs(np.polyval(b[::-1], z) / np.polyval(a[::-1], z))
+        np.testing.assert_allclose(20 * np.log10(band_report.k_weighting(f, 48000)), 20 * np.log10(want), atol=0.01)
+
+    def test_loudness_of_tones_and_its_gates(self):
+        silence = np.zeros((2 * synth.RATE, 2))
+        # (what, song, LUFS, tolerance): blocks that straddle the edge of a gated stretch still count,
+        # a few tenths of a dB; without the gates those songs would measure about 3 dB lower.
+        cases = (("1 kHz at -20 dBFS in both channels", self.tone(997.0, 0.1), -20.0, 0.05),
+                 ("in one channel", self.tone(997.0, 0.1, channels=(1.0, 0.0)), -23.0, 0.05),
+                 ("silence is gated out", np.concatenate([silence, self.tone(997.0, 0.1), silence]), -20.0, 0.4),
+                 ("a stretch 20 dB down is gated out",
+                  np.concatenate([self.tone(997.0, 0.1), self.tone(997.0, 0.01)]), -20.0, 0.4),
+                 # The K curve: about 8.3 dB down at 30 Hz, 3.3 dB up at 4 kHz against 1 kHz.
+                 ("sub-bass counts for little", self.tone(30.0, 0.1), -29.0, 0.1),
+                 ("presence counts for more", self.tone(4000.0, 0.1), -16.7, 0.1))
+        for name, x, lufs, tolerance in cases:
+            with self.subTest(name):
+                self.assertAlmostEqual(band_report.loudness(x), lufs, delta=tolerance)
+
+    def test_band_shares_split_the_energy_at_the_band_edges(self):
+        x = self.tone(60.0, 1.0) + self.tone(700.0, 1.0) + self.tone(3000.0, 1.0) + self.tone(9000.0, 2.0)
+        np.testing.assert_allclose(band_report.band_shares(x), [1 / 7, 1 / 7, 1 / 7, 4 / 7], atol=1e-3)
+
+    def test_sections_of_a_timeline_meet_end_to_start(self):
+        text = ("# the look holds all show long\nsection look at 0\n0 a 1 step\nsection intro at 0\n"
+                "section groove at 32  # the kick doubles\nsection drop1 at 96\nsection drop1-cuts at 96\n"
+                "section late at 130\n")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "timeline.txt")
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+            self.assertEqual(band_report.timeline_sections(path, 128),
+                             [(0.0, 32.0, "look/intro"), (32.0, 96.0, "groove"), (96.0, 128.0, "drop1/drop1-cuts")])
+
+    def test_limiter_columns_tell_its_deepest_cut_and_how_long_it_works(self):
+        gain = np.ones(1000)
+        gain[100:150] = 0.5
+        gain[500:520] = 0.95
+        deepest, busy = band_report.limiter_columns(gain)
+        self.assertAlmostEqual(deepest, 6.02, places=2)
+        self.assertAlmostEqual(busy, 0.05)
 
 
 if __name__ == "__main__":

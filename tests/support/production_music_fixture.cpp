@@ -105,6 +105,90 @@ double ProductionMusicTest::EnergyShare(double from_beat, double to_beat, double
     return kept / all;
 }
 
+namespace {
+
+// A second-order section, run sample by sample.
+class Biquad {
+public:
+    Biquad(double b0, double b1, double b2, double a1, double a2) : _b0(b0), _b1(b1), _b2(b2), _a1(a1), _a2(a2) {}
+
+    // Butterworth high-pass or low-pass at hz.
+    static Biquad Butterworth(double hz, double rate, bool high) {
+        const double w = 2.0 * M_PI * hz / rate;
+        const double alpha = std::sin(w) / std::sqrt(2.0);
+        const double cosw = std::cos(w);
+        const double a0 = 1.0 + alpha;
+        const double edge = (high ? 1.0 + cosw : 1.0 - cosw) / 2.0 / a0;
+        return Biquad(edge, high ? -2.0 * edge : 2.0 * edge, edge, -2.0 * cosw / a0, (1.0 - alpha) / a0);
+    }
+
+    // The two stages of the K-weighting that loudness meters hear through: a shelf of about +4 dB
+    // above 1.5 kHz, then a high-pass near 38 Hz, designed from their analogue prototypes.
+    static Biquad KShelf(double rate) {
+        const double k = std::tan(M_PI * 1681.974450955533 / rate);
+        const double q = 0.7071752369554196;
+        const double vh = std::pow(10.0, 3.999843853973347 / 20.0);
+        const double vb = std::pow(vh, 0.4996667741545416);
+        const double a0 = 1.0 + k / q + k * k;
+        return Biquad((vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                      2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+    }
+    static Biquad KHighPass(double rate) {
+        const double k = std::tan(M_PI * 38.13547087602444 / rate);
+        const double q = 0.5003270373238773;
+        const double a0 = 1.0 + k / q + k * k;
+        return Biquad(1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+    }
+
+    double operator()(double x) {
+        const double y = _b0 * x + _s1;
+        _s1 = _b1 * x - _a1 * y + _s2;
+        _s2 = _b2 * x - _a2 * y;
+        return y;
+    }
+
+private:
+    double _b0, _b1, _b2, _a1, _a2;
+    double _s1 = 0.0, _s2 = 0.0;
+};
+
+}  // namespace
+
+double ProductionMusicTest::BandShare(double from_beat, double to_beat, double low_hz, double high_hz) const {
+    const std::vector<float>& song = _music->_song_float;
+    const double rate = static_cast<double>(_music->_wave_format.nSamplesPerSec);
+    Biquad high_pass = Biquad::Butterworth(low_hz, rate, true), low_pass = Biquad::Butterworth(high_hz, rate, false);
+    double kept = 0.0, all = 0.0;
+    for (size_t frame = FrameAt(from_beat); frame < FrameAt(to_beat); ++frame) {
+        const double x = 0.5 * (song.at(2 * frame) + song.at(2 * frame + 1));
+        const double part = low_pass(high_pass(x));
+        kept += part * part;
+        all += x * x;
+    }
+    return kept / all;
+}
+
+double ProductionMusicTest::LoudnessLufs(double from_beat, double to_beat) const {
+    const std::vector<float>& song = _music->_song_float;
+    const double rate = static_cast<double>(_music->_wave_format.nSamplesPerSec);
+    double sum = 0.0;
+    for (size_t channel = 0; channel < 2; ++channel) {
+        Biquad shelf = Biquad::KShelf(rate), high_pass = Biquad::KHighPass(rate);
+        for (size_t frame = FrameAt(from_beat); frame < FrameAt(to_beat); ++frame) {
+            const double y = high_pass(shelf(song.at(2 * frame + channel)));
+            sum += y * y;
+        }
+    }
+    return -0.691 + 10.0 * std::log10(sum / static_cast<double>(FrameAt(to_beat) - FrameAt(from_beat)) + 1e-20);
+}
+
+double ProductionMusicTest::PeakDb(double from_beat, double to_beat) const {
+    const std::vector<float>& song = _music->_song_float;
+    float peak = 0.0f;
+    for (size_t i = 2 * FrameAt(from_beat); i < 2 * FrameAt(to_beat); ++i) peak = std::max(peak, std::fabs(song.at(i)));
+    return 20.0 * std::log10(std::max(peak, 1e-10f));
+}
+
 std::vector<uint8_t> ProductionMusicTest::TrackKeys(uint32_t track) const {
     std::vector<uint8_t> keys;
     for (const KeyNotes& key : _music->_note_data->_tracks.at(track)._keys) keys.push_back(key._key);

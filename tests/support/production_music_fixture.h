@@ -47,6 +47,14 @@ protected:
     // The share of the energy of the channels' mean over a span of beats that a one-pole filter at
     // hz keeps: below hz with low true, above it otherwise.
     double EnergyShare(double from_beat, double to_beat, double hz, bool low) const;
+    // The share of the energy of the channels' mean over a span of beats between low_hz and high_hz,
+    // through second-order Butterworth high- and low-passes at those edges.
+    double BandShare(double from_beat, double to_beat, double low_hz, double high_hz) const;
+    // The loudness of both channels over a span of beats in LUFS, K-weighted as loudness meters
+    // weigh it, without their gates (a section of a song has no silence worth gating).
+    double LoudnessLufs(double from_beat, double to_beat) const;
+    // The loudest sample of either channel over a span of beats, in dBFS.
+    double PeakDb(double from_beat, double to_beat) const;
     // The loudest sample of either channel of the decoded song over the 50 ms from a frame.
     float LoudestAfter(long frame) const;
     // The first frame within 50 ms either side of a frame where either channel passes level; -1 for

@@ -4,9 +4,9 @@ note data (MIDI).
 
 A score is a Python module with STREAM (the stream's data-relative path), compose() (what the song
 plays) and render(tracks, seconds) (the stereo mix of exactly that, 44.1 kHz; with seconds given,
-only the song's first seconds). A song with note data also has NOTES (its data-relative path) and
+only the song's first seconds), and may set DRIVE_DB and CEILING_DB. A song with note data also has NOTES (its data-relative path) and
 write_notes(path, tracks); a plain stream has neither. The mix is mastered here: DC removed, peaks
-limited to -2 dBFS (the decoded MP3 keeps below -1 dBFS), 16-bit, then encoded by lame with fixed
+limited to -2 dBFS or the score's own ceiling (the decoded MP3 keeps below -1 dBFS), 16-bit, then encoded by lame with fixed
 settings and without tags, and the stream is decoded again to check what the player will get:
 stereo, 16-bit, 44.1 kHz, as long as the mix and with peaks at or below -1 dBFS.
 
@@ -47,21 +47,34 @@ def load_score(path):
     return module
 
 
+def mastering(score):
+    """(drive_db, ceiling_db) for master: the score's DRIVE_DB (for a mix that keeps its own peaks
+    in check) and CEILING_DB (for a bright mix, whose stream comes back from the encoder with more
+    overshoot), or those here."""
+    return getattr(score, "DRIVE_DB", DRIVE_DB), getattr(score, "CEILING_DB", CEILING_DB)
+
+
 def notes_path(score):
     """The data-relative path of the score's note data; None for a plain stream."""
     return getattr(score, "NOTES", None)
 
 
-def master(mix):
-    """Float stereo to interleaved 16-bit samples: no DC, peaks at the ceiling. Works in place."""
-    ceiling = 10.0 ** (CEILING_DB / 20.0)
+def master(mix, drive_db=DRIVE_DB, ceiling_db=CEILING_DB):
+    """Float stereo to interleaved 16-bit samples: no DC, peaks at the ceiling, the loudest of them
+    drive_db dB into the limiter. Works in place."""
+    return master_with_gain(mix, drive_db, ceiling_db)[0]
+
+
+def master_with_gain(mix, drive_db=DRIVE_DB, ceiling_db=CEILING_DB):
+    """master, and the limiter's gain curve over the song (1 where it leaves the mix alone)."""
+    ceiling = 10.0 ** (ceiling_db / 20.0)
     mix -= mix.mean(axis=0, dtype=np.float64).astype(mix.dtype)
-    mix *= ceiling * 10.0 ** (DRIVE_DB / 20.0) / np.max(np.abs(mix))
-    synth.limit(mix, ceiling)
+    mix *= ceiling * 10.0 ** (drive_db / 20.0) / np.max(np.abs(mix))
+    gain = synth.limit(mix, ceiling)
     mix -= mix.mean(axis=0, dtype=np.float64).astype(mix.dtype)
     mix *= min(1.0, ceiling / np.max(np.abs(mix)))
     mix *= 32767.0
-    return np.rint(mix, out=mix).astype("<i2")
+    return np.rint(mix, out=mix).astype("<i2"), gain
 
 
 def encode_mp3(pcm, path):
@@ -128,7 +141,7 @@ def main():
     args = parse_out_root(__doc__, options)
     score = load_score(args.score)
     tracks = score.compose()
-    pcm = master(render(score, tracks, args.excerpt))
+    pcm = master(render(score, tracks, args.excerpt), *mastering(score))
     stream = output_path(args.out, score.STREAM)
     encode_mp3(pcm, stream)
     check_stream(stream, pcm.shape[0])

@@ -100,12 +100,19 @@ def svf_lowpass_voices(x, cutoff_hz, q):
     x, cutoff_hz and q have shape (samples, voices); the recursion runs along the samples, each
     voice from a silent state. The cost is one small vector step per sample of the longest voice.
     """
+    return svf_voices(x, cutoff_hz, q)[0]
+
+
+def svf_voices(x, cutoff_hz, q):
+    """svf_lowpass_voices with the filter's band-pass beside its lowpass: (low, band). Both peak at
+    q times the input at the cutoff; below it the band falls by 6 dB an octave where the low stays."""
     g = np.tan(np.pi * np.clip(cutoff_hz, 20.0, 0.45 * RATE) / RATE)
     k = 1.0 / q
     a1 = 1.0 / (1.0 + g * (g + k))
     a2 = g * a1
     a3 = g * a2
-    out = np.empty_like(x)
+    low = np.empty_like(x)
+    band = np.empty_like(x)
     ic1 = np.zeros(x.shape[1])
     ic2 = np.zeros(x.shape[1])
     for i in range(x.shape[0]):
@@ -114,8 +121,33 @@ def svf_lowpass_voices(x, cutoff_hz, q):
         v2 = ic2 + a2[i] * ic1 + a3[i] * v3
         ic1 = 2.0 * v1 - ic1
         ic2 = 2.0 * v2 - ic2
-        out[i] = v2
+        low[i] = v2
+        band[i] = v1
+    return low, band
+
+
+def saturate(x, drive, block=1 << 18, margin=1 << 14):
+    """tanh(drive * x) along the first axis, worked out at twice the sample rate: the overtones it
+    adds between the Nyquist limit and three times it are dropped instead of folding back down as
+    inharmonic tones. A long signal goes block by block, each with margin samples of its neighbours
+    on either side, where the resampling's edges ring."""
+    n = x.shape[0]
+    if n <= block:
+        return _saturate_block(x, drive)
+    out = np.empty(x.shape)
+    for start in range(0, n, block):
+        low, high = max(0, start - margin), min(n, start + block + margin)
+        end = min(n, start + block)
+        out[start:end] = _saturate_block(x[low:high], drive)[start - low:end - low]
     return out
+
+
+def _saturate_block(x, drive):
+    n = x.shape[0]
+    size = 1 << int(np.ceil(np.log2(n)))
+    up = np.fft.irfft(np.fft.rfft(x, n=size, axis=0), n=2 * size, axis=0) * 2.0
+    np.tanh(drive * up, out=up)
+    return np.fft.irfft(np.fft.rfft(up, axis=0)[:size // 2 + 1], n=size, axis=0)[:n] / 2.0
 
 
 def fft_band(x, low_hz=None, high_hz=None, slope=4, rate=RATE):
@@ -352,7 +384,7 @@ def sidechain(n, starts, depth, release):
 def limit(x, ceiling, window=256, release=0.08):
     """Peak limiter without overshoot, in place: each window of samples gets the gain its peak
     needs, lowered to its neighbours' needs, and the gains are joined by straight lines between
-    window centres."""
+    window centres. Returns that gain curve."""
     n = x.shape[0]
     whole = n // window
     peaks = np.abs(x[:whole * window]).reshape(whole, -1).max(axis=1)
@@ -368,4 +400,6 @@ def limit(x, ceiling, window=256, release=0.08):
         smooth[i] = min(smooth[i], 1.0 - (1.0 - smooth[i - 1]) * recover)
     centres = np.arange(len(smooth)) * window + window / 2
     # Between two centres the gain is a blend of two values that both meet this window's need.
-    x *= np.interp(np.arange(n), centres, smooth).astype(x.dtype)[:, None]
+    gain = np.interp(np.arange(n), centres, smooth).astype(x.dtype)
+    x *= gain[:, None]
+    return gain
