@@ -12,6 +12,7 @@
 #include "scenes/scene_glowtext/scene_glowtext.h"
 #include "scenes/scene_greetspinner/scene_greetspinner.h"
 #include "scenes/scene_hypnotunnel/scene_hypnotunnel.h"
+#include "scenes/scene_image/scene_image.h"
 #include "scenes/scene_ko22launch/scene_ko22launch.h"
 #include "scenes/scene_ko22models/ko22_dazozur.h"
 #include "scenes/scene_ko22models/ko22_launch_pad.h"
@@ -36,6 +37,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
         {"GlowText", &make_scene<GlowText>},
         {"GreetSpinner", &make_scene<GreetSpinner>},
         {"HypnoTunnel", &make_scene<HypnoTunnel>},
+        {"ImageDisplay", &make_scene<ImageDisplay>},
         {"Ko22LaunchPad", &make_scene<Ko22LaunchPad>},
         {"Ko22dazozur", &make_scene<Ko22dazozur>},
         {"Ko22launch", &make_scene<Ko22launch>},
