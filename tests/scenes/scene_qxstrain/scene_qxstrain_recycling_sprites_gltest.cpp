@@ -188,11 +188,11 @@ TEST_F(QXSTrainSpriteColumnGlTest, FourPicturesStandInAColumnCutOutAlongTheirOut
     AtBeat(0.0);
     const std::vector<glm::u8vec4> column = Render();
     SaveArtifactPng("qxstrain_sprite_column", kW, kH, column);
-    const std::vector<glm::u8vec4> none = RenderWithout();
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(_scene->_sprite_nodes[i]->transforms.size(), 1u) << i;
         EXPECT_TRUE(_scene->_sprite_nodes[i]->visible) << i;
     }
+    const std::vector<glm::u8vec4> none = RenderWithout();
     struct Case {
         const char* picture;
         glm::vec2 inside;
