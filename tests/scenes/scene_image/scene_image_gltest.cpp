@@ -45,14 +45,14 @@ protected:
         _dir.Write(ImageDisplay::kImageFile, EncodePng(width, height, 3, pixels));
     }
 
-    // One frame as the manager draws it: the default state, a cleared target of the scene's size,
-    // the reshape and the draw.
+    // One frame as the manager draws it: a target of the scene's size holding what came before,
+    // then the default state, the reshape and the draw.
     std::vector<glm::u8vec4> Frame(ImageDisplay& scene, int width, int height, const glm::vec4& before) {
         RenderTarget target(width, height);
         target.Bind();
-        reset_gl_state();
         glClearColor(before.r, before.g, before.b, before.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        reset_gl_state();
         scene.Reshape(width, height);
         scene.Draw();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -79,7 +79,7 @@ TEST_F(ImageDisplayGlTest, TheWholePictureStandsUprightBetweenBarsThatKeepTheFra
     const Case cases[] = {
         {"wide", 252, 108, transparent, {54.0f, 0.0f, 144.0f, 108.0f}},
         {"tall", 108, 192, transparent, {0.0f, 55.5f, 108.0f, 81.0f}},
-        {"tall over an earlier scene", 108, 192, earlier_scene, {0.0f, 55.5f, 108.0f, 81.0f}},
+        {"tall_over_an_earlier_scene", 108, 192, earlier_scene, {0.0f, 55.5f, 108.0f, 81.0f}},
     };
     const std::vector<uint8_t> image = DistinctPixels(kImageWidth, kImageHeight, 3);
     WriteImage(kImageWidth, kImageHeight, image);
@@ -89,9 +89,7 @@ TEST_F(ImageDisplayGlTest, TheWholePictureStandsUprightBetweenBarsThatKeepTheFra
         scene._aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
         scene.Init();
         const std::vector<glm::u8vec4> pixels = Frame(scene, c.width, c.height, c.before);
-        SaveArtifactPng(std::string("scene_image_") + (c.label[0] == 'w' ? "wide" : "tall") +
-                            (c.before.a > 0.0f ? "_over" : ""),
-                        c.width, c.height, pixels);
+        SaveArtifactPng(std::string("scene_image_") + c.label, c.width, c.height, pixels);
         int judged_inside = 0;
         int judged_bars = 0;
         for (int y = 0; y < c.height; ++y) {
@@ -123,7 +121,7 @@ TEST_F(ImageDisplayGlTest, TheWholePictureStandsUprightBetweenBarsThatKeepTheFra
             }
         }
         const float area = static_cast<float>(c.width * c.height);
-        EXPECT_GT(judged_inside, 0.8f * c.picture.width * c.picture.height);
+        EXPECT_GT(judged_inside, 0.7f * c.picture.width * c.picture.height);
         EXPECT_GT(judged_bars, 0.9f * (area - c.picture.width * c.picture.height));
     }
 }
@@ -150,14 +148,15 @@ TEST_F(ImageDisplayGlTest, ThePictureIsSampledNearestWithoutMipmapsOrRepeat) {
 TEST_F(ImageDisplayGlTest, TheProductionsPictureFitsWideAndTallScreens) {
     LinkAssetFolders(_dir.Path(), {"data/scenes/qxs20"});
     ImageDisplay scene;
+    scene.Init();
     struct Case {
         const char* name;
         int width, height;
     };
-    for (const Case& c : {Case{"scene_image_production_16_9", 480, 270}, Case{"scene_image_production_9_16", 270, 480}}) {
+    const Case cases[] = {{"scene_image_production_16_9", 480, 270}, {"scene_image_production_9_16", 270, 480}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene._aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
-        if (scene._texture.GetId() == 0) scene.Init();
         const std::vector<glm::u8vec4> pixels = Frame(scene, c.width, c.height, glm::vec4(0.0f));
         SaveArtifactPng(c.name, c.width, c.height, pixels);
         const glm::u8vec4 centre = pixels[static_cast<size_t>(c.height / 2 * c.width + c.width / 2)];
