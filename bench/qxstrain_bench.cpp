@@ -17,6 +17,7 @@
 #include "scenes/scene_qxstrain/fire.h"
 #include "scenes/scene_qxstrain/keyboard.h"
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
+#include "scenes/scene_qxstrain/sprite_field.h"
 #include "scenes/scene_qxstrain/stage.h"
 #include "scenes/scene_qxstrain/typewriter.h"
 #include "support/linked_assets.h"
@@ -28,8 +29,9 @@
 // the whole song into the spectrum table, and one frame at 1280 x 720 a minute in, with the
 // spectrogram's stacks of 32 bands over 64 rows standing on the floor around the light, the fire's
 // full field of 4,000 cubes before it and the laser's rays over all. The arguments switch shadows,
-// glow, the spectrogram, the fire and the laser, to show where a frame's time goes. Run under
-// Xvfb; LP_NUM_THREADS sets llvmpipe's threads.
+// glow, the spectrogram, the fire, the laser, and four recycling bins with the 256 spinning sprites
+// together, to show where a frame's time goes. Run under Xvfb; LP_NUM_THREADS sets llvmpipe's
+// threads.
 namespace {
 
 constexpr int kWidth = 1280;
@@ -49,7 +51,8 @@ public:
                                    "data/models/quelmark/cube_flat", "data/materials/asphalt13",
                                    "data/scenes/qxs20/textbigsprite", "data/common/fonts", "data/models/quelmark/clown",
                                    "data/models/modelhub/crt_monitor", "data/models/quelmark/train",
-                                   "data/models/quelmark/qxs", "data/music"});
+                                   "data/models/quelmark/qxs", "data/scenes/qxs20/recycling",
+                                   "data/scenes/qxs20/marten/rastafield", "data/music"});
         std::filesystem::current_path(_folder);
         CreateRunSettings(0, 0);
         GetRunSettings().music_path = "data/music/tindrel2020.xml";
@@ -78,7 +81,11 @@ public:
         for (const TrackDefault& track : qxstrain::crt_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::keyboard_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::train_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::recycling_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::fire_tracks()) music->AddSyncTrack(track.name, track.value, false);
+        for (const TrackDefault& track : qxstrain::sprite_field_tracks()) {
+            music->AddSyncTrack(track.name, track.value, false);
+        }
         for (const TrackDefault& track : qxstrain::text_tracks()) music->AddSyncTrack(track.name, track.value, false);
         for (const TrackDefault& track : qxstrain::stage_tracks()) music->AddSyncTrack(track.name, track.value, false);
         return music;
@@ -137,7 +144,10 @@ void BM_QXSTrainFrame(benchmark::State& state) {
                                                          {"fftrMoving", 0.0f},
                                                          {"fireEnable", state.range(3) != 0 ? 1.0f : 0.0f},
                                                          {"fireBurn", 0.0f},
-                                                         {"textLaserOn", state.range(4) != 0 ? 1.0f : 0.0f}});
+                                                         {"textLaserOn", state.range(4) != 0 ? 1.0f : 0.0f},
+                                                         {"recyEnable", state.range(5) != 0 ? 1.0f : 0.0f},
+                                                         {"recyInstances", 4.0f},
+                                                         {"rastaEnable", state.range(5) != 0 ? 1.0f : 0.0f}});
         music->SetPositionSeconds(60.0);
         auto scene = std::make_unique<QXSTrain>();
         scene->_music = music.get();
@@ -151,14 +161,15 @@ void BM_QXSTrainFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QXSTrainFrame)
-    ->ArgNames({"shadows", "glow", "voxels", "fire", "laser"})
-    ->Args({1, 1, 1, 1, 1})
-    ->Args({1, 1, 1, 1, 0})
-    ->Args({1, 1, 1, 0, 1})
-    ->Args({1, 1, 0, 1, 1})
-    ->Args({1, 0, 1, 1, 1})
-    ->Args({0, 1, 1, 1, 1})
-    ->Args({0, 0, 0, 0, 0})
+    ->ArgNames({"shadows", "glow", "voxels", "fire", "laser", "bins_sprites"})
+    ->Args({1, 1, 1, 1, 1, 1})
+    ->Args({1, 1, 1, 1, 1, 0})
+    ->Args({1, 1, 1, 1, 0, 1})
+    ->Args({1, 1, 1, 0, 1, 1})
+    ->Args({1, 1, 0, 1, 1, 1})
+    ->Args({1, 0, 1, 1, 1, 1})
+    ->Args({0, 1, 1, 1, 1, 1})
+    ->Args({0, 0, 0, 0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply(bench_runs<BenchRuns{.repetitions = 3}>);

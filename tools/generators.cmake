@@ -192,3 +192,10 @@ zorvane_generator(NAME clown_model SCRIPT tools/assets/make_clown_model.py
 zorvane_generator(NAME train_model SCRIPT tools/assets/make_train_model.py
   OUTPUTS data/models/quelmark/train/train.gltf data/models/quelmark/train/train.bin
   DEPENDS ${ZORVANE_SMOOTH_MODEL_HELPERS})
+# The train scene's recycling bin label and the pictures of its sprite field.
+zorvane_generator(NAME recycling_label SCRIPT tools/assets/make_recycling_label.py
+  OUTPUTS data/scenes/qxs20/recycling/white_on_green.jpg
+          data/scenes/qxs20/recycling/white_on_green_metallic-roughness.jpg)
+zorvane_generator(NAME rastafield_sprites SCRIPT tools/assets/make_rastafield_sprites.py
+  OUTPUTS data/scenes/qxs20/marten/rastafield/giraff.png data/scenes/qxs20/marten/rastafield/pipe.png
+          data/scenes/qxs20/marten/rastafield/pot.png data/scenes/qxs20/marten/rastafield/stjerne.png)

@@ -21,6 +21,7 @@
 #include "scenes/scene_lwglowshapes/scene_lwglowshapes.h"
 #include "scenes/scene_modulators/scene_modulators.h"
 #include "scenes/scene_oscilloscope/scene_oscilloscope.h"
+#include "scenes/scene_qxstrain/scene_qxstrain.h"
 #include "scenes/scene_text/scene_text.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/clock.h"
@@ -49,6 +50,7 @@ const std::map<std::string, SceneFactory>& scene_factories() {
         {"Modulators", &make_scene<Modulators>},
         {"Murrel22", &make_scene<Murrel22>},
         {"Oscilloscope", &make_scene<Oscilloscope>},
+        {"QXSTrain", &make_scene<QXSTrain>},
         {"TD20Text", &make_scene<TD20Text>},
         {"VizizaText", &make_scene<VizizaText>},
     };

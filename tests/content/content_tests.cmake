@@ -53,3 +53,8 @@ set_tests_properties(content.qxs_monitor_keyboard PROPERTIES LABELS unit)
 add_test(NAME content.cow_moon_image
   COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/cow_moon_image_test.py ${ZORVANE_GENERATED_ROOT})
 set_tests_properties(content.cow_moon_image PROPERTIES LABELS unit)
+
+add_test(NAME content.qxs_recycling_sprites
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/qxs_recycling_sprites_test.py
+          ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(content.qxs_recycling_sprites PROPERTIES LABELS unit)

@@ -33,6 +33,20 @@ TEST(ProductionSceneListsTest, EachProductionListsItsClassesInSelectionOrder) {
     EXPECT_EQ(ClassNames(8).at(5), "Modulators");
 }
 
+TEST(ProductionSceneListsTest, TheClassesTheEngineHasComeWithAFactory) {
+    struct Case {
+        int32_t production;
+        size_t index;
+    };
+    const Case cases[] = {{0, 0}, {6, 0}, {7, 0}, {7, 2}, {9, 1}};
+    for (const Case& c : cases) {
+        const ProductionSceneList* list = find_scene_list(c.production);
+        ASSERT_NE(list, nullptr) << c.production;
+        const SceneListEntry& entry = list->scenes.at(c.index);
+        EXPECT_NE(entry.factory, nullptr) << c.production << ": " << entry.name;
+    }
+}
+
 TEST(ProductionSceneListsTest, ProductionsOneAndTwoAndUnknownNumbersHaveNoList) {
     for (const int32_t production : {1, 2, 10, -1}) EXPECT_EQ(find_scene_list(production), nullptr) << production;
     EXPECT_EQ(production_scene_lists().size(), 8u);

@@ -33,7 +33,9 @@ void QXSTrain::Init() {
     InitCrtMonitor();
     InitKeyboard();
     InitTrain();
+    InitRecycling();
     InitFire();
+    InitSpriteField();
     InitSpriteText();
     InitText();
     register_tracks(*_music, qxstrain::stage_tracks());
@@ -100,6 +102,8 @@ void QXSTrain::Draw() {
     DrawCrtMonitor();
     DrawKeyboard();
     DrawFire();
+    DrawSpriteField();
+    DrawRecycling();
     DrawTrain();
 
     _objects3d._glow = _music->GetSyncValue("rndrGlow") > 0.5f;

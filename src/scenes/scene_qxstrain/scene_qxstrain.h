@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "effects/radialblur/radialblur.h"
@@ -59,6 +60,10 @@ public:
     std::shared_ptr<SceneNode> _light_box_node;
     // The cube of the fire's load of the cube file.
     std::shared_ptr<SceneNode> _fire_node;
+    // The parent of the recycling bin's boxes.
+    std::shared_ptr<SceneNode> _recycling_node;
+    // The sprite planes of the overlay, one per picture in picture order.
+    std::vector<std::shared_ptr<SceneNode>> _sprite_nodes;
     // The emission lists of the keyboard's four key groups, in group order; each belongs to the
     // material of its group's carrier node.
     std::vector<std::vector<glm::vec3>*> _key_glow_lists;
@@ -111,6 +116,13 @@ private:
     void InitText();
     void DrawText();
     void DrawLaserText();
+
+    // The recycling bins and the sprite field (recycling_sprite_acts.cpp).
+    void InitRecycling();
+    void DrawRecycling();
+    void InitSpriteField();
+    void AddSpriteImage(const glm::mat4& m, const std::string& file);
+    void DrawSpriteField();
 
     QXSTrainActs _acts;
 };

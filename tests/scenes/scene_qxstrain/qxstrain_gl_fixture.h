@@ -21,6 +21,7 @@
 #include "scenes/scene_qxstrain/fire.h"
 #include "scenes/scene_qxstrain/keyboard.h"
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
+#include "scenes/scene_qxstrain/sprite_field.h"
 #include "scenes/scene_qxstrain/stage.h"
 #include "scenes/scene_qxstrain/typewriter.h"
 #include "support/audio_files.h"
@@ -47,7 +48,8 @@ protected:
         "data/objects3d", "data/effects/skybox", "data/effects/radialblur", "data/util",
         "data/models/quelmark/cube_flat", "data/materials/asphalt13", "data/scenes/qxs20/textbigsprite",
         "data/common/fonts", "data/models/quelmark/clown", "data/models/modelhub/crt_monitor",
-        "data/models/quelmark/train", "data/models/quelmark/qxs"};
+        "data/models/quelmark/train", "data/models/quelmark/qxs", "data/scenes/qxs20/recycling",
+        "data/scenes/qxs20/marten/rastafield"};
     // Where the millisecond counter stands when a test starts.
     static constexpr uint64_t kStartMs = 10000;
     static constexpr double kBpm = 140.0;
@@ -64,6 +66,8 @@ protected:
         WriteKeylessTrackFiles(_dir, qxstrain::crt_tracks());
         WriteKeylessTrackFiles(_dir, qxstrain::train_tracks());
         WriteKeylessTrackFiles(_dir, qxstrain::keyboard_tracks());
+        WriteKeylessTrackFiles(_dir, qxstrain::recycling_tracks());
+        WriteKeylessTrackFiles(_dir, qxstrain::sprite_field_tracks());
         // The ASCII picture steps on the millisecond counter: the test moves it.
         os::ClockSource clocks;
         clocks.tick_count_ms = [this] { return _now_ms; };
@@ -92,6 +96,10 @@ protected:
         _scene = std::make_unique<QXSTrain>(acts);
         StartSceneLikeTheManager(*_scene, *_music, kW, kH);
         _target = std::make_unique<FBO>(kW, kH, FBOType::Rgba8NoMipmap, 0);
+        if (_bins_and_sprites_off) {
+            Set("recyEnable", 0.0f);
+            Set("rastaEnable", 0.0f);
+        }
     }
 
     // Note data for the next Build: the keyboard's track, number 14, holds the keys over the beat
@@ -122,7 +130,8 @@ protected:
     }
     // Every act that places a model off but the ones named; the fire off too.
     void OnlyActs(std::initializer_list<const char*> on) {
-        for (const char* act : {"clownEnabled", "crtmEnabled", "trainEnabled", "keybEnable", "fireEnable"}) {
+        for (const char* act : {"clownEnabled", "crtmEnabled", "trainEnabled", "keybEnable", "fireEnable", "recyEnable",
+                                "rastaEnable"}) {
             Set(act, std::find(on.begin(), on.end(), std::string(act)) != on.end() ? 1.0f : 0.0f);
         }
     }
@@ -148,6 +157,9 @@ protected:
     }
 
     uint64_t _now_ms = kStartMs;
+    // The bins and the sprites stand on the origin, where most tests look at something else: Build
+    // turns them off unless a test asks for them.
+    bool _bins_and_sprites_off = true;
     std::unique_ptr<NoteData> _notes;
     ScopedLooseAssets _loose;
     ScopedWorkDir _dir;

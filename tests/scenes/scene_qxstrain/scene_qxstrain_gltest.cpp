@@ -39,11 +39,13 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-TEST_F(QXSTrainGlTest, NotYetInProductionSevensList) {
+TEST_F(QXSTrainGlTest, ProductionSevensFactoryMakesTheScene) {
     const ProductionSceneList* list = find_scene_list(7);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->scenes.at(0).name, "QXSTrain");
-    EXPECT_EQ(list->scenes[0].factory, nullptr) << "production 7 plays only once every act is there";
+    ASSERT_NE(list->scenes[0].factory, nullptr) << "every act is there";
+    const std::unique_ptr<Scene> scene = list->scenes[0].factory();
+    EXPECT_NE(dynamic_cast<QXSTrain*>(scene.get()), nullptr);
 }
 
 TEST_F(QXSTrainGlTest, InitBuildsTheStageRegistersTheTracksInOrderAndKeepsTheCommonLightDefaults) {
@@ -54,8 +56,8 @@ TEST_F(QXSTrainGlTest, InitBuildsTheStageRegistersTheTracksInOrderAndKeepsTheCom
     std::vector<std::string> expected;
     // The acts in the order Init builds them.
     for (const auto& tracks : {qxstrain::fft_ring_tracks(), qxstrain::clown_tracks(), qxstrain::crt_tracks(),
-                               qxstrain::keyboard_tracks(), qxstrain::train_tracks(), qxstrain::fire_tracks(),
-                               qxstrain::text_tracks()}) {
+                               qxstrain::keyboard_tracks(), qxstrain::train_tracks(), qxstrain::recycling_tracks(),
+                               qxstrain::fire_tracks(), qxstrain::sprite_field_tracks(), qxstrain::text_tracks()}) {
         for (const TrackDefault& t : tracks) expected.emplace_back(t.name);
     }
     // The light tracks are the manager's already: they do not register twice.
