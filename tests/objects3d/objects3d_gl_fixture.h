@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <GL/glew.h>
+#include <gtest/gtest.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -18,6 +19,19 @@
 #include "objects3d/primitive.h"
 #include "util/camera/camera.h"
 #include <glm/gtc/matrix_transform.hpp>
+
+// A node's bounding box as the container measures it ("" for the whole scene).
+struct NodeBox {
+    glm::vec3 min;
+    glm::vec3 max;
+    glm::vec3 Centre() const { return (min + max) * 0.5f; }
+};
+
+inline NodeBox BoundingBox(Objects3D& scene, const std::string& node) {
+    NodeBox box{};
+    EXPECT_TRUE(scene.GetBoundingBox(node, box.min, box.max)) << node;
+    return box;
+}
 
 // GL tests of the 3D container run in a folder holding the committed shaders and the generated
 // tables, environments, skies and models as loose assets, the way a production's folder does.

@@ -19,19 +19,7 @@
 
 namespace {
 
-struct Box {
-    glm::vec3 min;
-    glm::vec3 max;
-    glm::vec3 Centre() const { return (min + max) * 0.5f; }
-};
-
-Box BoundingBox(Objects3D& scene, const std::string& node) {
-    Box box{};
-    scene.GetBoundingBox(node, box.min, box.max);
-    return box;
-}
-
-void ExpectSameBox(const Box& a, const Box& b, float tolerance) {
+void ExpectSameBox(const NodeBox& a, const NodeBox& b, float tolerance) {
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(a.min[axis], b.min[axis], tolerance) << "min, axis " << axis;
         EXPECT_NEAR(a.max[axis], b.max[axis], tolerance) << "max, axis " << axis;
@@ -80,7 +68,7 @@ TEST_F(QxsMonitorKeyboardGlTest, CrtScreenPlaneLandsOnTheTubeFaceInsideTheBezel)
     scene->Load("data/models/modelhub/crt_monitor/crt.gltf", true);
     auto& crt = scene->GetNode("crt");
     EXPECT_EQ(crt->parent, scene->GetRootNode()->index);
-    const Box model = BoundingBox(*scene, "crt");
+    const NodeBox model = BoundingBox(*scene, "crt");
 
     // The screen the scene adds: its transform, size and place from the monitor's box.
     glm::mat4 turn = glm::rotate(glm::mat4(1.0f), -1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f));
@@ -104,8 +92,8 @@ TEST_F(QxsMonitorKeyboardGlTest, CrtScreenPlaneLandsOnTheTubeFaceInsideTheBezel)
 
     // The scene measures the box again every frame, the screen included: it stays the same.
     ExpectSameBox(BoundingBox(*scene, "crt"), model, 1e-3f);
-    const Box glass = BoundingBox(*scene, "crt-Tube_Face");
-    const Box plane_box = BoundingBox(*scene, "crt_screen");
+    const NodeBox glass = BoundingBox(*scene, "crt-Tube_Face");
+    const NodeBox plane_box = BoundingBox(*scene, "crt_screen");
     EXPECT_NEAR(plane_box.Centre().y, glass.Centre().y, 0.5f);
     EXPECT_NEAR(plane_box.Centre().z, glass.Centre().z, 0.5f);
     EXPECT_GT(plane_box.max.x, glass.max.x) << "in front of the glass";
@@ -153,8 +141,8 @@ TEST_F(QxsMonitorKeyboardGlTest, KeyboardMergesIntoInstancedGroupsThatLightKeyBy
                              "keyboard-Floppy_Drive_001"}) {
         Hide(*scene, name);
     }
-    const Box before = BoundingBox(*scene, "keyboard");
-    std::vector<Box> keys;
+    const NodeBox before = BoundingBox(*scene, "keyboard");
+    std::vector<NodeBox> keys;
     for (int k = 0; k <= 60; ++k) keys.push_back(BoundingBox(*scene, KeyName(k)));
     // Key numbers rise with the pitch from left to right, so a lit instance is the key the note plays.
     for (int k = 1; k <= 60; ++k) EXPECT_GT(keys[k].Centre().x, keys[k - 1].Centre().x) << KeyName(k);
@@ -205,7 +193,7 @@ TEST_F(QxsMonitorKeyboardGlTest, KeyboardMergesIntoInstancedGroupsThatLightKeyBy
     EXPECT_FALSE(SaveArtifactPng("qxs_keyboard_lit_keys", kWidth, kHeight, Window()).empty());
     // A white key's front end and a black key's top, as the camera sees them.
     auto probe = [&](int key) {
-        const Box& box = keys[static_cast<size_t>(key)];
+        const NodeBox& box = keys[static_cast<size_t>(key)];
         const bool is_black = black.contains(key);
         const float z = is_black ? box.Centre().z : glm::mix(box.min.z, box.max.z, 0.85f);
         const glm::vec3 point(box.Centre().x, box.max.y, z);

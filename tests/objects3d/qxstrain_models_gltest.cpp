@@ -21,17 +21,6 @@ namespace {
 constexpr const char* kClown = "data/models/quelmark/clown/clown.gltf";
 constexpr const char* kTrain = "data/models/quelmark/train/train.gltf";
 
-struct Box {
-    glm::vec3 min;
-    glm::vec3 max;
-};
-
-Box BoundingBox(Objects3D& scene, const std::string& node) {
-    Box box{};
-    EXPECT_TRUE(scene.GetBoundingBox(node, box.min, box.max)) << node;
-    return box;
-}
-
 std::shared_ptr<SceneNode> FindNode(const Objects3D& scene, const std::string& name) {
     for (const auto& node : scene._content.nodes) {
         if (node->name == name) return node;
@@ -91,12 +80,12 @@ TEST_F(QXSTrainModelsGlTest, EveryNodeTheActsLookUpHangsUnderItsWrapNode) {
 TEST_F(QXSTrainModelsGlTest, BoundingBoxesGiveTheActsTheirSizes) {
     auto scene = LoadBoth(glm::vec3(0.0f, 2.0f, 10.0f), glm::vec3(0.0f));
     // The clown stands on its lowest point, 15 to 20 units tall: 1.5 to 2 m at a tenth.
-    const Box clown = BoundingBox(*scene, "clown-Body_7");
+    const NodeBox clown = BoundingBox(*scene, "clown-Body_7");
     EXPECT_NEAR(clown.min.y, 0.0f, 1e-4f);
     EXPECT_GE(clown.max.y, 15.0f);
     EXPECT_LE(clown.max.y, 20.0f);
     // The train runs along x on y = 0, 20 to 40 units long: 4 to 8 m at "trainScale" 0.2.
-    const Box train = BoundingBox(*scene, "train-Body");
+    const NodeBox train = BoundingBox(*scene, "train-Body");
     const float length = train.max.x - train.min.x;
     EXPECT_NEAR(train.min.y, 0.0f, 1e-4f);
     EXPECT_GE(length, 20.0f);
@@ -112,7 +101,7 @@ TEST_F(QXSTrainModelsGlTest, BoundingBoxesGiveTheActsTheirSizes) {
     }
     for (const auto& [wrap, body, whole] :
          {std::tuple{"clown", "clown-Body_7", clown}, std::tuple{"train", "train-Body", train}}) {
-        const Box shown = BoundingBox(*scene, wrap);
+        const NodeBox shown = BoundingBox(*scene, wrap);
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_FLOAT_EQ(shown.min[axis], whole.min[axis]) << body << ", axis " << axis;
             EXPECT_FLOAT_EQ(shown.max[axis], whole.max[axis]) << body << ", axis " << axis;
@@ -129,12 +118,12 @@ TEST_F(QXSTrainModelsGlTest, PlacedAsTheActsDoTheClownLooksAtUsBesideTheTrain) {
     }
     // The clown act at its default scale and turn, its lowest point on the floor at (2, 0, 0).
     const float s = 0.1f;
-    const Box clown = BoundingBox(*scene, "clown-Body_7");
+    const NodeBox clown = BoundingBox(*scene, "clown-Body_7");
     const glm::vec3 at(2.0f, -clown.min.y * s, 0.0f);
     scene->GetNode("clown-Body_7")->transforms = {glm::rotate(
         glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(s)), glm::radians(-90.0f), glm::vec3(0, 1, 0))};
     // The train act: a translation with its first three columns scaled by "trainScale".
-    const Box train = BoundingBox(*scene, "train-Body");
+    const NodeBox train = BoundingBox(*scene, "train-Body");
     glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, 0.0f, -3.0f));
     for (int column = 0; column < 3; ++column) placement[column] *= 0.2f;
     scene->GetNode("train-Body")->transforms = {placement};
@@ -148,7 +137,7 @@ TEST_F(QXSTrainModelsGlTest, PlacedAsTheActsDoTheClownLooksAtUsBesideTheTrain) {
 
     // Turned by -90 degrees the clown faces -x: its red nose and its white forehead look at the camera;
     // it stands on the floor, 1.5 to 2 m tall.
-    const Box placed = BoundingBox(*scene, "clown-Body_7");
+    const NodeBox placed = BoundingBox(*scene, "clown-Body_7");
     EXPECT_NEAR(placed.min.y, 0.0f, 1e-4f);
     EXPECT_GE(placed.max.y, 1.5f);
     EXPECT_LE(placed.max.y, 2.0f);

@@ -18,18 +18,7 @@ namespace {
 
 constexpr const char* kFolder = "data/models/quelmark/ko22_zell/";
 
-struct Box {
-    glm::vec3 min;
-    glm::vec3 max;
-};
-
-Box BoundingBox(Objects3D& scene, const std::string& node) {
-    Box box{};
-    EXPECT_TRUE(scene.GetBoundingBox(node, box.min, box.max)) << node;
-    return box;
-}
-
-void ExpectBox(const Box& box, const glm::vec3& min, const glm::vec3& max, float tolerance) {
+void ExpectBox(const NodeBox& box, const glm::vec3& min, const glm::vec3& max, float tolerance) {
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(box.min[axis], min[axis], tolerance) << "min, axis " << axis;
         EXPECT_NEAR(box.max[axis], max[axis], tolerance) << "max, axis " << axis;
@@ -53,7 +42,7 @@ TEST_F(StarSystemModelsGlTest, LaunchPadStandsOnTheGroundAroundTheRocket) {
     // A 240 m square of ground, its top at 0, under masts of 96 m.
     ExpectBox(BoundingBox(*scene, ""), glm::vec3(-120.0f, -1.0f, -120.0f), glm::vec3(120.0f, 96.0f, 120.0f), 0.5f);
     // The rocket stands on the mount at the origin.
-    const Box rocket = BoundingBox(*scene, "Launchpad_7-Rocket");
+    const NodeBox rocket = BoundingBox(*scene, "Launchpad_7-Rocket");
     EXPECT_NEAR((rocket.min.x + rocket.max.x) / 2, 0.0f, 0.01f);
     EXPECT_NEAR((rocket.min.z + rocket.max.z) / 2, 0.0f, 0.01f);
     EXPECT_NEAR(rocket.min.y, 8.8f, 0.1f);
@@ -85,13 +74,13 @@ TEST_F(StarSystemModelsGlTest, ProbeHangsUnderItsFileNameBesideThePlanet) {
     ExpectWrapped(*scene, "Probe5_textured", "Probe");
 
     // The planet: a ball of radius 2.5 at the origin inside rings of 4.4 tilted by 18 degrees.
-    const Box body = BoundingBox(*scene, "Woofer Planet 5-PlanetBody");
+    const NodeBox body = BoundingBox(*scene, "Woofer Planet 5-PlanetBody");
     ExpectBox(body, glm::vec3(-2.5f), glm::vec3(2.5f), 0.05f);
-    const Box planet = BoundingBox(*scene, "Woofer Planet 5");
+    const NodeBox planet = BoundingBox(*scene, "Woofer Planet 5");
     EXPECT_NEAR(planet.max.z, 4.4f, 0.05f);
     EXPECT_NEAR(planet.max.x, 4.4f * std::cos(glm::radians(18.0f)), 0.1f);
     // The probe: about a unit across, centred on its node.
-    const Box probe = BoundingBox(*scene, "Probe5_textured");
+    const NodeBox probe = BoundingBox(*scene, "Probe5_textured");
     const glm::vec3 extent = probe.max - probe.min;
     EXPECT_NEAR(glm::length((probe.min + probe.max) * 0.5f), 0.0f, 1e-3f);
     EXPECT_GT(glm::max(extent.x, glm::max(extent.y, extent.z)), 0.9f);
@@ -100,7 +89,7 @@ TEST_F(StarSystemModelsGlTest, ProbeHangsUnderItsFileNameBesideThePlanet) {
     // The scene's default probe place: at (5, 5, 5), clear of the planet and its rings.
     auto& wrap = scene->GetNode("Probe5_textured");
     wrap->transforms[0] = glm::translate(glm::mat4(1.0f), glm::vec3(5.0f));
-    const Box placed = BoundingBox(*scene, "Probe5_textured");
+    const NodeBox placed = BoundingBox(*scene, "Probe5_textured");
     EXPECT_GT(glm::length(placed.min), 4.4f + 0.1f);
     auto light = scene->AddLight();
     light->SetPosition(glm::vec3(20.0f, 10.0f, 5.0f));
