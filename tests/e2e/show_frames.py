@@ -8,14 +8,13 @@ Exits 77 (skipped) while the working folder has no track files: the timeline is 
 build has the production's list of registered tracks.
 """
 import os
-import subprocess
 import sys
 
 import numpy
 from PIL import Image
 
-SKIPPED = 77
-SIZE = "640x360"
+import show_capture
+
 # A picture is blank when it is one flat colour, or so dark that nothing shows.
 MIN_SPREAD = 6.0
 MIN_MEAN = 4.0
@@ -28,22 +27,9 @@ def main():
     beats = sys.argv[5:]
     if len(beats) < 2:
         raise AssertionError("the production table gives %d chosen beats; a show needs several" % len(beats))
-    if not os.path.exists(os.path.join(folder, "data/sync_tracker/_ActiveScene1st.track")):
-        print("skipped: %s has no track files yet" % folder)
-        sys.exit(SKIPPED)
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        os.remove(os.path.join(out, name))
-    run = subprocess.run([capture, "--production", production, "--size", SIZE, "--samples", "4", "--lead-in", "0.25", "--out", out, *beats],
-                         cwd=folder, capture_output=True, text=True, timeout=900)
-    if run.returncode != 0:
-        raise AssertionError("the capture tool failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
-
-    files = sorted(os.listdir(out))
-    if len(files) != len(beats):
-        raise AssertionError("expected %d pictures, found %r" % (len(beats), files))
-    pictures = [numpy.asarray(Image.open(os.path.join(out, name)).convert("RGB"), dtype=numpy.float64)
-                for name in files]
+    paths = show_capture.capture_beats(capture, production, folder, out, beats)
+    files = [os.path.basename(path) for path in paths]
+    pictures = [numpy.asarray(Image.open(path).convert("RGB"), dtype=numpy.float64) for path in paths]
     faults = []
     for name, picture in zip(files, pictures):
         spread, mean = picture.std(), picture.mean()

@@ -10,14 +10,12 @@ TEXT_LIST holds one moment a line: a beat and what is shown then; '#' starts a c
 Exits 77 (skipped) while the working folder has no track files.
 """
 import os
-import subprocess
 import sys
 
 import numpy
 from PIL import Image
 
-SKIPPED = 77
-SIZE = "640x360"
+import show_capture
 # A pixel belongs to the letters from this luminance (0 to 255) up.
 LETTER_LUMINANCE = 150.0
 # A row or column is part of the lettering when it holds at least this many letter pixels; a lone
@@ -96,23 +94,11 @@ def lettering_faults(y):
 def main():
     capture, production, folder, out, listing = sys.argv[1:6]
     moments = read_moments(listing)
-    if not os.path.exists(os.path.join(folder, "data/sync_tracker/_ActiveScene1st.track")):
-        print("skipped: %s has no track files yet" % folder)
-        sys.exit(SKIPPED)
-    os.makedirs(out, exist_ok=True)
-    for name in os.listdir(out):
-        os.remove(os.path.join(out, name))
-    beats = [beat for beat, _ in moments]
-    run = subprocess.run([capture, "--production", production, "--size", SIZE, "--samples", "4", "--lead-in", "0.25",
-                          "--out", out, *beats], cwd=folder, capture_output=True, text=True, timeout=900)
-    if run.returncode != 0:
-        raise AssertionError("the capture tool failed (%d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
-    files = sorted(os.listdir(out))
-    if len(files) != len(moments):
-        raise AssertionError("expected %d pictures, found %r" % (len(moments), files))
+    paths = show_capture.capture_beats(capture, production, folder, out, [beat for beat, _ in moments])
     faults = []
-    for name, (beat, label) in zip(files, moments):
-        picture = numpy.asarray(Image.open(os.path.join(out, name)).convert("RGB"), dtype=numpy.float64)
+    for path, (beat, label) in zip(paths, moments):
+        name = os.path.basename(path)
+        picture = numpy.asarray(Image.open(path).convert("RGB"), dtype=numpy.float64)
         found = lettering_faults(luminance(picture))
         print("%s (%s): %s" % (name, label, "; ".join(found) if found else "reads"))
         faults += ["beat %s, %s: %s" % (beat, label, fault) for fault in found]
