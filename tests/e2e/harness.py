@@ -79,7 +79,9 @@ def find_window(display, title, timeout=WAIT_LIMIT, prefix=False):
             if "IsViewable" in info:
                 return window
         time.sleep(0.05)
-    raise AssertionError("no window named %r appeared; the screen held:\n%s" % (title, window_names(display)))
+    server = "running" if display.proc.poll() is None else "ended with code %d" % display.proc.returncode
+    raise AssertionError("no window named %r appeared (the display's server %s); the screen held:\n%s"
+                         % (title, server, window_names(display)))
 
 
 def window_names(display):
