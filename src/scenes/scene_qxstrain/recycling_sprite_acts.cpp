@@ -21,7 +21,7 @@ constexpr const char* kLabelFile = "data/scenes/qxs20/recycling/white_on_green.j
 constexpr const char* kLabelMetallicRoughnessFile = "data/scenes/qxs20/recycling/white_on_green_metallic-roughness.jpg";
 constexpr glm::vec4 kBinGreen(0.2039216f, 0.5960785f, 0.0f, 1.0f);
 
-std::shared_ptr<Material> make_bin_material(float metallic, float roughness, const glm::vec4& colour) {
+std::shared_ptr<Material> make_material(float metallic, float roughness, const glm::vec4& colour) {
     auto material = std::make_shared<Material>();
     material->metallic = metallic;
     material->roughness = roughness;
@@ -34,11 +34,11 @@ std::shared_ptr<Material> make_bin_material(float metallic, float roughness, con
 void QXSTrain::InitRecycling() {
     _recycling_node = _objects3d.AddChildNode(_objects3d.GetRootNode());
 
-    const std::shared_ptr<Material> label = make_bin_material(0.9f, 0.1f, glm::vec4(1.0f));
+    const std::shared_ptr<Material> label = make_material(0.9f, 0.1f, glm::vec4(1.0f));
     label->base_color_texture = std::make_shared<Texture>(kLabelFile);
     label->metallic_roughness_texture = std::make_shared<Texture>(kLabelMetallicRoughnessFile);
-    const std::shared_ptr<Material> green = make_bin_material(0.9f, 0.1f, kBinGreen);
-    const std::shared_ptr<Material> polished = make_bin_material(1.0f, 0.0f, kBinGreen);
+    const std::shared_ptr<Material> green = make_material(0.9f, 0.1f, kBinGreen);
+    const std::shared_ptr<Material> polished = make_material(1.0f, 0.0f, kBinGreen);
 
     // Each box stands on the floor; the label wraps the outside, the green shows inside and on
     // the rim.
@@ -77,10 +77,7 @@ void QXSTrain::AddSpriteImage(const glm::mat4& m, const std::string& file) {
     const std::shared_ptr<Primitive> plane = create_plane(1.0f, 1.0f, 1.0f);
     plane->Transform(m);
     // Cut out along the picture's outline; lit, but never glossy.
-    auto material = std::make_shared<Material>();
-    material->roughness = 1.0f;
-    material->metallic = 0.0f;
-    material->base_color = glm::vec4(1.0f);
+    const std::shared_ptr<Material> material = make_material(0.0f, 1.0f, glm::vec4(1.0f));
     material->alpha_mode = AlphaMode::MASK;
     material->base_color_texture = std::make_shared<Texture>(file);
     _objects3d_overlay.SetPrimitiveMaterial(*plane, material);
