@@ -80,6 +80,8 @@ public:
     // of a frame (Scenes::Prewarm) meets every program a container may draw with later in the
     // show, not only those it shows now.
     static void SetDrawHiddenNodes(bool on);
+    // Whether such a rehearsal is under way: a scene may then draw looks its tracks bring later.
+    static bool DrawsHiddenNodes();
     // The shared resources, empty while no container exists.
     static ShaderProgram* GetGlowProgram();
     static ShaderProgram* GetColorProgram();

@@ -34,6 +34,8 @@ bool FitsInstanceColours(const Mesh& mesh, size_t count) {
 
 void Objects3D::SetDrawHiddenNodes(bool on) { draw_hidden_nodes = on; }
 
+bool Objects3D::DrawsHiddenNodes() { return draw_hidden_nodes; }
+
 glm::mat4 Objects3D::CameraModelView() const {
     const Camera& camera = *_content.cameras.at(static_cast<size_t>(_cur_cam));
     return glm::translate(camera.view, camera.shake);

@@ -119,6 +119,15 @@ protected:
         return pixels;
     }
 
+    // The frame as the loading's rehearsal draws it, hidden nodes included; the number of programs
+    // the scene's container has built afterwards.
+    static size_t RenderRehearsal(Scene& scene, FBO& target, Objects3D& container) {
+        Objects3D::SetDrawHiddenNodes(true);
+        Render(scene, target);
+        Objects3D::SetDrawHiddenNodes(false);
+        return container._render_context.GetShaderCount();
+    }
+
     // The same frame as the window would show it: without alpha.
     static std::vector<glm::u8vec4> RenderOpaque(Scene& scene, FBO& target) {
         std::vector<glm::u8vec4> pixels = Render(scene, target);

@@ -12,7 +12,7 @@
 // --samples N (16, the setup dialog's default), --lead-in BEATS (1: the frames of that much play,
 // at 30 per second, are drawn before each chosen beat, so that feedback effects and launched shots
 // stand as they would in play). Timing draws every STEP beats from FROM to below TO, presenting each
-// frame, and reports the start-up stages and the frame times.
+// frame, and reports the start-up stages, the frame times and the frames that built a program.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "show_session.h"
 #include "startup_floor.h"
 #include "system/os_linux/message_box.h"
+#include "util/shaderprogram/shaderprogram.h"
 
 namespace {
 
@@ -160,6 +162,19 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+// The generated programs' header lines that tell them apart: the shader's name, draw mode and material.
+std::string ProgramLabel(const ShaderProgram& program) {
+    const std::string& source = program.GetFragmentSource();
+    std::string label;
+    for (const char* key : {"Shader name:", "draw_mode:", "material:"}) {
+        const size_t at = source.find(key);
+        if (at == std::string::npos) continue;
+        const size_t start = source.find_first_not_of(' ', at + std::strlen(key));
+        label += source.substr(start, source.find('\n', start) - start) + " ";
+    }
+    return label.empty() ? "a program without a header" : label;
+}
+
 void PrintStartup(const StartupTimes& startup, const StartupFloor* floor) {
     const double total = startup.window_ms + startup.load_ms + startup.hold_ms + startup.first_frame_ms;
     std::printf("start-up: window and context %.0f ms, loading %.0f ms, loading hold %.0f ms, first frame %.0f ms; "
@@ -184,9 +199,19 @@ int Timing(const Arguments& args) {
     if (args.floor) floor = MeasureStartupFloor("data.qmk");
     std::vector<double> times;
     double worst_beat = args.from;
+    // A program first built during the show is a variant the loading's rehearsal missed: its
+    // compile stalls the frame that meets it.
+    std::vector<double> late_program_beats;
     for (double beat = args.from; beat < args.to; beat += args.step) {
+        const size_t programs = shaderprogram_registry.size();
         const auto start = std::chrono::steady_clock::now();
         show.DrawAt(beat);
+        if (shaderprogram_registry.size() > programs) {
+            late_program_beats.push_back(beat);
+            for (size_t i = programs; i < shaderprogram_registry.size(); ++i) {
+                std::fprintf(stderr, "beat %g built %s\n", beat, ProgramLabel(*shaderprogram_registry[i]).c_str());
+            }
+        }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (times.empty() || ms > *std::max_element(times.begin(), times.end())) worst_beat = beat;
         times.push_back(ms);
@@ -203,6 +228,9 @@ int Timing(const Arguments& args) {
                 *std::max_element(times.begin(), times.end()), worst_beat);
     std::printf("worst frame: %.2fx the median (goal: at most 3x)\n",
                 *std::max_element(times.begin(), times.end()) / Percentile(times, 0.5));
+    std::printf("frames that built a program the loading did not: %zu", late_program_beats.size());
+    for (double beat : late_program_beats) std::printf(" %g", beat);
+    std::printf("\n");
     return 0;
 }
 

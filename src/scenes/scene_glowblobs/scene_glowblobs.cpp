@@ -231,4 +231,5 @@ void GlowBlobs::Draw() {
         _objects3d._skybox_on = true;
         _objects3d.DrawSceneGraph();
     }
+    if (Objects3D::DrawsHiddenNodes()) RehearseOtherEngineLooks();
 }

@@ -52,6 +52,8 @@ public:
     void UpdateCubeFormation();
     void UpdateGreetzCubes();
     void UpdateCore();
+    // For a rehearsal of the frame: the stage drawn once more with each engine in its other look.
+    void RehearseOtherEngineLooks();
 
     // The music's beat in double precision.
     double Beat();

@@ -1,5 +1,6 @@
 #include <array>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -123,6 +124,28 @@ void GlowBlobs::UpdateShips() {
                  _music->GetSyncValue("gblbRedEngines"), _red_color, precise_beat);
     UpdateEngine(*_objects3d.GetMaterial("DazozurEngineMaterial"), _blue_engine_fire,
                  _music->GetSyncValue("gblbBlueEngine"), _blue_color, precise_beat + glowblobs::kBlueEngineBeatOffset);
+}
+
+// An engine plane with its flame picture and one without are drawn by different programs, and the
+// tracks light and put out the engines through the show: the rehearsal meets both looks, so that
+// the first frame of a lit (or silent) engine builds nothing.
+void GlowBlobs::RehearseOtherEngineLooks() {
+    const std::array<std::pair<Material*, const Effects::Fire*>, 2> engines{
+        {{_objects3d.GetMaterial("EvilEngineMaterial").get(), &_red_engine_fire},
+         {_objects3d.GetMaterial("DazozurEngineMaterial").get(), &_blue_engine_fire}}};
+    std::array<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Texture>>, 2> kept;
+    for (size_t i = 0; i < engines.size(); ++i) {
+        Material& material = *engines[i].first;
+        kept[i] = {material.base_color_texture, material.emissive_texture};
+        const std::shared_ptr<Texture> other = material.base_color_texture ? nullptr : engines[i].second->Picture();
+        material.base_color_texture = other;
+        material.emissive_texture = other;
+    }
+    _objects3d.DrawSceneGraph();
+    for (size_t i = 0; i < engines.size(); ++i) {
+        engines[i].first->base_color_texture = kept[i].first;
+        engines[i].first->emissive_texture = kept[i].second;
+    }
 }
 
 void GlowBlobs::BuildProjectileSchedule() { glowblobs::BuildProjectileSchedule(_projectiles); }

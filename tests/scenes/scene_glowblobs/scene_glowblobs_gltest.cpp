@@ -212,6 +212,30 @@ TEST_F(GlowBlobsGlTest, AFrameWithTheDefaultsShowsTheReflectedStageWithBothFleet
     EXPECT_EQ(content.GetMaterial("DazozurSphereMaterial")->emissive_color, glm::vec3(0.0f));
 }
 
+// An engine with its flame picture and one without are drawn by programs of their own: the
+// loading's rehearsal builds both looks, so that lighting or putting out an engine later in the show
+// builds nothing, and leaves each engine as its track has it.
+TEST_F(GlowBlobsGlTest, ARehearsedFrameBuildsTheProgramsOfBothEngineLooks) {
+    Build();
+    Objects3D& content = _scene->_objects3d;
+    const Material& red_engine = *content.GetMaterial("EvilEngineMaterial");
+    const Material& blue_engine = *content.GetMaterial("DazozurEngineMaterial");
+    Set("gblbRedEngines", 0.0f);
+    Set("gblbBlueEngine", 1.0f);
+    const size_t rehearsed = RenderRehearsal(*_scene, *_target, content);
+    EXPECT_EQ(red_engine.base_color_texture, nullptr);
+    EXPECT_EQ(red_engine.emissive_texture, nullptr);
+    EXPECT_EQ(blue_engine.base_color_texture, _scene->_blue_engine_fire.Picture());
+    EXPECT_EQ(blue_engine.emissive_texture, _scene->_blue_engine_fire.Picture());
+
+    Set("gblbRedEngines", 1.0f);
+    Set("gblbBlueEngine", 0.0f);
+    Render();
+    EXPECT_EQ(red_engine.base_color_texture, _scene->_red_engine_fire.Picture());
+    EXPECT_EQ(blue_engine.base_color_texture, nullptr);
+    EXPECT_EQ(content._render_context.GetShaderCount(), rehearsed);
+}
+
 TEST_F(GlowBlobsGlTest, WithoutTheReflectionOnePassDrawsTheStageUnderTheSkyWithoutFloorAndBlobs) {
     Build();
     AtBeat(10.0);
