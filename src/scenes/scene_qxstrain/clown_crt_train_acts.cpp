@@ -85,10 +85,25 @@ void QXSTrain::InitCrtMonitor() {
     register_tracks(*_music, qxstrain::crt_tracks());
 }
 
+// The screen's material lit and self-lit by a picture, so that the glow pass sees the picture too.
+void QXSTrain::LightCrtScreen(qxstrain::CrtPicture picture) {
+    const FBO& source = picture == qxstrain::CrtPicture::Text ? *_text_fbo : *_ascii._fbo;
+    const std::vector<std::shared_ptr<Texture>>& textures = source.GetColorTextures();
+    const std::shared_ptr<Texture> texture = textures.empty() ? nullptr : textures.front();
+    Material& material = *_objects3d.GetNodeMaterial(_objects3d.GetNode(kCrtScreenNode));
+    material.base_color = glm::vec4(1.0f);
+    material.base_color_texture = texture;
+    material.emissive_color = glm::vec3(1.0f);
+    material.emissive_texture = texture;
+}
+
 void QXSTrain::DrawCrtMonitor() {
     SceneNode& crt = *_objects3d.GetNode(kCrtNode);
     const bool on = _music->GetSyncValue("crtmEnabled") > 0.5f;
     qxstrain::show_node(crt, on);
+    // The loading's rehearsal may meet the monitor away or dark: its screen takes a picture there
+    // all the same, so that the program of a lit screen is built before the show needs it.
+    if (Objects3D::DrawsHiddenNodes()) LightCrtScreen(qxstrain::CrtPicture::Ascii);
     if (!on) return;
 
     const qxstrain::CrtPose pose{_music->GetSyncVec3("crtm", "X", "Y", "Z"),
@@ -97,20 +112,9 @@ void QXSTrain::DrawCrtMonitor() {
                                            _music->GetSyncValue("crtmRotateZ")),
                                  _music->GetSyncValue("crtmSinProg"), _music->GetSyncValue("crtmSinHeight")};
 
-    const std::shared_ptr<SceneNode>& screen = _objects3d.GetNode(kCrtScreenNode);
     const qxstrain::CrtPicture picture = qxstrain::crt_picture(_music->GetSyncValue("crtsEnable"));
-    qxstrain::show_node(*screen, picture != qxstrain::CrtPicture::Off);
-    if (picture != qxstrain::CrtPicture::Off) {
-        const FBO& source = picture == qxstrain::CrtPicture::Text ? *_text_fbo : *_ascii._fbo;
-        const std::vector<std::shared_ptr<Texture>>& textures = source.GetColorTextures();
-        const std::shared_ptr<Texture> texture = textures.empty() ? nullptr : textures.front();
-        // Lit and self-lit, so that the glow pass sees the picture too.
-        Material& material = *_objects3d.GetNodeMaterial(screen);
-        material.base_color = glm::vec4(1.0f);
-        material.base_color_texture = texture;
-        material.emissive_color = glm::vec3(1.0f);
-        material.emissive_texture = texture;
-    }
+    qxstrain::show_node(*_objects3d.GetNode(kCrtScreenNode), picture != qxstrain::CrtPicture::Off);
+    if (picture != qxstrain::CrtPicture::Off) LightCrtScreen(picture);
 
     // Measured unplaced: the box is the model's own (with its screen when that shows).
     crt.transforms.front() = glm::mat4(1.0f);

@@ -1,8 +1,11 @@
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
 
 #include <GL/glew.h>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
+#include "objects3d/material.h"
 #include "objects3d/scene_node.h"
 #include "scenes/scene_qxstrain/stage.h"
 #include "scenes/scene_qxstrain/typewriter.h"
@@ -106,6 +109,13 @@ void QXSTrain::Draw() {
     DrawRecycling();
     DrawTrain();
 
+    DrawContainers();
+    if (Objects3D::DrawsHiddenNodes()) RehearseActsAsInstances();
+
+    DrawLaserText();
+}
+
+void QXSTrain::DrawContainers() {
     _objects3d._glow = _music->GetSyncValue("rndrGlow") > 0.5f;
     _objects3d.SetShadows(_music->GetSyncValue("shadowEnabled") > 0.5f);
     _objects3d._render_context._exposure = _music->GetSyncValue("rndrExposure");
@@ -123,6 +133,28 @@ void QXSTrain::Draw() {
     _objects3d_overlay._light_gizmos = false;
     _objects3d_overlay._light_gizmo_size = 0.1f;
     _objects3d_overlay.DrawSceneGraph();
+}
 
-    DrawLaserText();
+// The loading's rehearsal meets the spectrum, the bins and the sprite field switched off, each node
+// in the one placement Init gave it, and draws them so; the show places them as rows and fields of
+// instances, which other programs draw. The rehearsal draws the stage once more with those nodes
+// as two instances each (hidden while their act is off, and placed anew once it is on).
+void QXSTrain::RehearseActsAsInstances() {
+    const auto off = [this](const char* track) { return _music->GetSyncValue(track) <= 0.5f; };
+    const auto as_instances = [](SceneNode& node) {
+        node.transforms.assign(2, node.transforms.empty() ? glm::mat4(1.0f) : node.transforms.front());
+    };
+    if (_acts.fft_ring && off("fftrEnable")) {
+        const std::shared_ptr<SceneNode>& boxes = _objects3d.GetNode("cube_flat-Cube");
+        as_instances(*boxes);
+        // Each box comes with colours of its own.
+        Material& material = *_objects3d.GetNodeMaterial(boxes);
+        material.instance_base_colors.assign(2, glm::vec4(1.0f));
+        material.instance_emission_colors.assign(2, glm::vec3(0.0f));
+    }
+    if (off("recyEnable")) as_instances(*_recycling_node);
+    if (off("rastaEnable")) {
+        for (const std::shared_ptr<SceneNode>& node : _sprite_nodes) as_instances(*node);
+    }
+    DrawContainers();
 }

@@ -10,6 +10,7 @@
 #include "effects/radialblur/radialblur.h"
 #include "objects3d/objects3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_qxstrain/clown_crt_train.h"
 #include "scenes/scene_qxstrain/fft_snapshots.h"
 #include "scenes/scene_qxstrain/keyboard.h"
 #include "util/ascii/asciiengine.h"
@@ -75,6 +76,10 @@ public:
     std::vector<std::string> _greetings;
 
 private:
+    // The two containers drawn with the stage's settings, the overlay over the stage.
+    void DrawContainers();
+    void RehearseActsAsInstances();
+
     // The stage (stage_acts.cpp).
     void CreateFloor();
     void UpdateCamera();
@@ -90,6 +95,7 @@ private:
     void DrawClowns();
     void InitCrtMonitor();
     void DrawCrtMonitor();
+    void LightCrtScreen(qxstrain::CrtPicture picture);
     void InitTrain();
     void DrawTrain();
 

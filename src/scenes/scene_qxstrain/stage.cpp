@@ -37,6 +37,10 @@ void show_node(SceneNode& node, bool on) {
     node.meshes_enabled = on;
 }
 
+void rehearse_as_instances(SceneNode& node) {
+    node.transforms.assign(2, node.transforms.empty() ? glm::mat4(1.0f) : node.transforms.front());
+}
+
 std::span<const TrackDefault> stage_tracks() { return kStageTracks; }
 
 std::array<glm::mat4, 6> light_box_transforms(const glm::vec3& p, float degrees, float scale, float d) {

@@ -18,6 +18,12 @@ namespace qxstrain {
 // Every act shows and hides its nodes by both switches at once.
 void show_node(SceneNode& node, bool on);
 
+// The loading's rehearsal meets most acts switched off, a node still in the one placement Init gave
+// it; the show places such acts as rows and fields of instances, which other programs draw. For the
+// rehearsal the node takes two instances of that placement (hidden while its act is off, and
+// placed anew once the act is on).
+void rehearse_as_instances(SceneNode& node);
+
 // The stage's tracks in registration order. The five light tracks are the manager's already, so
 // these defaults never show.
 std::span<const TrackDefault> stage_tracks();

@@ -157,6 +157,27 @@ TEST_F(QXSTrainCrtGlTest, TheScreenSwitchesBetweenOffTheAsciiPictureAndTheTypewr
     EXPECT_GT(on_text.g, on_text.r + 20) << "green letters";
 }
 
+// The loading's rehearsal may meet the monitor dark or away: either way it builds the program of a
+// lit screen, so that switching the monitor on later in the show builds nothing.
+TEST_F(QXSTrainCrtGlTest, ARehearsalWithTheScreenDarkOrAwayBuildsTheProgramOfALitScreen) {
+    for (const char* away : {"crtsEnable", "crtmEnabled"}) {
+        SCOPED_TRACE(away);
+        BuildMonitor();
+        Set("crtsEnable", 1.0f);
+        Set(away, 0.0f);
+        const size_t rehearsed = RenderRehearsal(*_scene, *_target, _scene->_objects3d);
+        EXPECT_FALSE(Node("crt_screen").visible && Node("crt").visible);
+
+        Set("crtmEnabled", 1.0f);
+        for (float picture : {1.0f, 2.0f}) {
+            Set("crtsEnable", picture);
+            Render();
+            EXPECT_TRUE(Node("crt_screen").visible);
+            EXPECT_EQ(_scene->_objects3d._render_context.GetShaderCount(), rehearsed) << "picture " << picture;
+        }
+    }
+}
+
 TEST_F(QXSTrainCrtGlTest, TurnedOffTheMonitorHidesAndKeepsItsPlace) {
     BuildMonitor();
     SetVec3("crtm", {1.0f, 2.0f, 3.0f});

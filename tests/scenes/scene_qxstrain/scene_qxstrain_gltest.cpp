@@ -195,6 +195,34 @@ TEST_F(QXSTrainGlTest, AQuietSpectrumStandsOneBlackBoxPerBandAndRowAndNothingBef
     EXPECT_EQ(Node("cube_flat-Cube").transforms.size(), 1024u);
 }
 
+// The loading's rehearsal meets the spectrum, the bins and the sprite field switched off, each node
+// in its one placement: it builds the programs of the rows and fields the show places later, so
+// that their first frames build nothing.
+TEST_F(QXSTrainGlTest, ARehearsalWithAnActOffBuildsTheProgramsOfItsInstances) {
+    struct Case {
+        const char* act;
+        const char* count_track;
+        float count;
+    };
+    for (const Case& c : {Case{"fftrEnable", "fftrRows", 4.0f}, Case{"recyEnable", "recyInstances", 1.0f},
+                          Case{"recyEnable", "recyInstances", 3.0f},
+                          Case{"rastaEnable", "rastaNumStars", 8.0f}}) {
+        SCOPED_TRACE(c.act);
+        Build(false);
+        OnlyActs({});
+        Set("fftrEnable", 0.0f);
+        const size_t rehearsed = RenderRehearsal(*_scene, *_target, _scene->_objects3d);
+        const size_t rehearsed_overlay = _scene->_objects3d_overlay._render_context.GetShaderCount();
+
+        Set(c.act, 1.0f);
+        Set(c.count_track, c.count);
+        AtBeat(10.0);
+        Render();
+        EXPECT_EQ(_scene->_objects3d._render_context.GetShaderCount(), rehearsed);
+        EXPECT_EQ(_scene->_objects3d_overlay._render_context.GetShaderCount(), rehearsed_overlay);
+    }
+}
+
 TEST_F(QXSTrainGlTest, TheTonesBandStacksHighAndGlowsWhileTheLowBandsStayQuiet) {
     Build(true);
     Set("fftrEnable", 1.0f);
