@@ -101,13 +101,25 @@ void CubeFormers::Init() {
 }
 
 void CubeFormers::Draw() {
+    const int32_t k = cubeformers::sub_scene_index(Track("subScene"));
+    const bool shadows = Track("shadows") > 0.5f;
+    DrawSubScene(k, shadows);
+    if (!Objects3D::DrawsHiddenNodes()) return;
+    // The loading's rehearsal meets one sub-scene lit one way; the show switches between all three,
+    // with and without shadows, and each is drawn by programs of its own.
+    for (int32_t other = 0; other < static_cast<int32_t>(_sub_scenes.size()); ++other) {
+        for (bool lit : {true, false}) {
+            if (other != k || lit != shadows) DrawSubScene(other, lit);
+        }
+    }
+}
+
+void CubeFormers::DrawSubScene(int32_t k, bool shadows) {
     const float beat = _music->GetBeat();
     const std::vector<float> note_values = _music->GetNoteValues(1, beat);
     const cubeformers::NotePair notes = cubeformers::first_two_notes(note_values);
-    const int32_t k = cubeformers::sub_scene_index(Track("subScene"));
     Objects3D& obj = *_sub_scenes[static_cast<size_t>(k)];
 
-    const bool shadows = Track("shadows") > 0.5f;
     const glm::vec3 sky = glm::vec3(Track("skyR"), Track("skyG"), Track("skyB")) * Track("skyA");
     _light->SetPosition(glm::vec3(Track("lightX"), Track("lightY"), Track("lightZ")));
     _light->intensity = Track("lightIntensity");

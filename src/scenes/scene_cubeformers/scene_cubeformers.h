@@ -52,6 +52,8 @@ public:
     static inline cubeformers::GreetingListCounts _greeting_lists;
 
 private:
+    // Sub-scene k (grid, spiral or greetings) with its updates, sky and shadows or none.
+    void DrawSubScene(int32_t k, bool shadows);
     void UpdateGrid(Objects3D& obj, float beat, const std::vector<float>& note_values);
     void UpdateSpiral(Objects3D& obj, float beat, float note0, float note1);
     // Returns whether anything is to be drawn.

@@ -194,6 +194,35 @@ TEST_F(CubeFormersGlTest, EachSubSceneDrawsLitShadowedCubesBeforeTheSkyWithTheBa
     }
 }
 
+// The loading's rehearsal meets the grid lit with shadows; it builds the programs of every
+// sub-scene with and without them, so that switching later in the show builds nothing.
+TEST_F(CubeFormersGlTest, ARehearsalBuildsTheProgramsOfEverySubSceneLitEitherWay) {
+    Build();
+    const auto programs = [this] {
+        size_t count = _scene->_ball->_render_context.GetShaderCount();
+        for (const auto& sub_scene : _scene->_sub_scenes) count += sub_scene->_render_context.GetShaderCount();
+        return count;
+    };
+    Set("subScene", 0.0f);
+    Set("shadows", 1.0f);
+    Set("glowCubes", 1.0f);
+    AtBeat(4.0);
+    RenderRehearsal(*_scene, *_target, *_scene->_sub_scenes[0]);
+    const size_t rehearsed = programs();
+
+    for (const SubSceneView& view : kViews) {
+        Set("subScene", view.sub_scene);
+        Set("Dist", view.sub_scene == 0.0f ? 2.6f : 2.0f);
+        Set("zDist", view.sub_scene == 1.0f ? 0.12f : 2.0f);
+        Look(view.eye, view.target);
+        for (float shadows : {1.0f, 0.0f}) {
+            Set("shadows", shadows);
+            Render();
+            EXPECT_EQ(programs(), rehearsed) << view.picture << (shadows > 0.5f ? " with shadows" : " without");
+        }
+    }
+}
+
 TEST_F(CubeFormersGlTest, GridCubesFlashWhereTheSecondNoteSays) {
     // The second key of note track 1 held over beat 2 only.
     Build({{}, {{1.5, 2.5}}});
