@@ -5,11 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -121,24 +123,15 @@ public:
     SampledTextures(const SampledTextures&) = delete;
     SampledTextures& operator=(const SampledTextures&) = delete;
 
-    // Binds a texture of the sampler's kind to each sampler of the linked program, a unit each.
-    void BindFor(GLuint program) const {
-        GLint count = 0;
-        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-        GLint unit = 0;
-        for (GLint i = 0; i < count; ++i) {
-            char name[256];
-            GLint size = 0;
-            GLenum type = 0;
-            glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-            const auto [target, texture] = ForType(type);
-            if (texture == 0) continue;
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glBindTexture(target, texture);
-            glUniform1i(glGetUniformLocation(program, name), unit);
-            ++unit;
+    // A texture of the sampler's kind, with its target; none for other uniform types.
+    std::pair<GLenum, GLuint> ForType(GLenum type) const {
+        switch (type) {
+            case GL_SAMPLER_2D: return {GL_TEXTURE_2D, _plain};
+            case GL_SAMPLER_3D: return {GL_TEXTURE_3D, _volume};
+            case GL_SAMPLER_CUBE: return {GL_TEXTURE_CUBE_MAP, _cube};
+            case GL_SAMPLER_CUBE_SHADOW: return {GL_TEXTURE_CUBE_MAP, _shadow_cube};
+            default: return {GL_NONE, 0};
         }
-        glActiveTexture(GL_TEXTURE0);
     }
 
 private:
@@ -155,24 +148,53 @@ private:
         return texture;
     }
 
-    std::pair<GLenum, GLuint> ForType(GLenum type) const {
-        switch (type) {
-            case GL_SAMPLER_2D: return {GL_TEXTURE_2D, _plain};
-            case GL_SAMPLER_3D: return {GL_TEXTURE_3D, _volume};
-            case GL_SAMPLER_CUBE: return {GL_TEXTURE_CUBE_MAP, _cube};
-            case GL_SAMPLER_CUBE_SHADOW: return {GL_TEXTURE_CUBE_MAP, _shadow_cube};
-            default: return {GL_NONE, 0};
-        }
-    }
-
     GLuint _plain = 0;
     GLuint _volume = 0;
     GLuint _cube = 0;
     GLuint _shadow_cube = 0;
 };
 
-// One draw into a one-pixel multisampled target, as the scenes draw; with textures, a texture of
-// the right kind on every sampler.
+bool IsSampler(GLenum type) {
+    switch (type) {
+        case GL_SAMPLER_1D: case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE:
+        case GL_SAMPLER_1D_SHADOW: case GL_SAMPLER_2D_SHADOW: case GL_SAMPLER_CUBE_SHADOW:
+        case GL_SAMPLER_2D_ARRAY: case GL_SAMPLER_2D_ARRAY_SHADOW: case GL_SAMPLER_2D_MULTISAMPLE:
+        case GL_SAMPLER_2D_RECT: case GL_SAMPLER_BUFFER: case GL_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_2D:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Each sampler of the linked program on a unit of its own, so that the draw is valid (samplers
+// of different kinds on one unit make the draw an error that draws nothing); with textures, a
+// texture of the sampler's kind bound there.
+void AssignSamplerUnits(GLuint program, const SampledTextures* textures) {
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    GLint unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        if (!IsSampler(type)) continue;
+        for (GLint element = 0; element < size; ++element, ++unit) {
+            const std::string element_name =
+                size > 1 ? std::string(name, std::strcspn(name, "[")) + "[" + std::to_string(element) + "]" : name;
+            glUniform1i(glGetUniformLocation(program, element_name.c_str()), unit);
+            if (textures == nullptr) continue;
+            const auto [target, texture] = textures->ForType(type);
+            if (texture == 0) continue;
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(target, texture);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// One draw into a one-pixel multisampled target, as the scenes draw, each sampler on a unit of its
+// own; with textures, a texture of the right kind on every sampler.
 size_t BuildAndDrawPrograms(bool with_textures) {
     std::set<std::pair<std::string, std::string>> sources;
     for (const ShaderProgram* program : shaderprogram_registry) {
@@ -192,15 +214,19 @@ size_t BuildAndDrawPrograms(bool with_textures) {
     glGenVertexArrays(1, &vertex_array);
     glBindVertexArray(vertex_array);
     const std::unique_ptr<SampledTextures> textures = with_textures ? std::make_unique<SampledTextures>() : nullptr;
+    // An error left by the show is not the floor's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     for (const auto& [vertex, fragment] : sources) {
         const GLuint program = glCreateProgram();
         const GLuint stages[] = {Compile(GL_VERTEX_SHADER, vertex), Compile(GL_FRAGMENT_SHADER, fragment)};
         for (GLuint stage : stages) glAttachShader(program, stage);
         glLinkProgram(program);
         glUseProgram(program);
-        if (textures) textures->BindFor(program);
+        AssignSamplerUnits(program, textures.get());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glFinish();
+        if (glGetError() != GL_NO_ERROR) throw std::runtime_error("a program of the floor cannot be drawn");
         glUseProgram(0);
         for (GLuint stage : stages) glDeleteShader(stage);
         glDeleteProgram(program);
