@@ -110,7 +110,7 @@ void QXSTrain::Draw() {
     DrawTrain();
 
     DrawContainers();
-    if (Objects3D::DrawsHiddenNodes()) RehearseActsAsInstances();
+    if (Objects3D::DrawsHiddenNodes()) RehearseLaterLooks();
 
     DrawLaserText();
 }
@@ -137,9 +137,11 @@ void QXSTrain::DrawContainers() {
 
 // The loading's rehearsal meets the spectrum, the bins and the sprite field switched off, each node
 // in the one placement Init gave it, and draws them so; the show places them as rows and fields of
-// instances, which other programs draw. The rehearsal draws the stage once more with those nodes
-// as two instances each (hidden while their act is off, and placed anew once it is on).
-void QXSTrain::RehearseActsAsInstances() {
+// instances, which other programs draw. It also meets the monitor's screen with the ASCII picture
+// (DrawCrtMonitor), whose framebuffer differs from the text's. The rehearsal draws the stage once
+// more with those nodes as two instances each (hidden while their act is off, and placed anew once
+// it is on) and the screen showing the text.
+void QXSTrain::RehearseLaterLooks() {
     const auto off = [this](const char* track) { return _music->GetSyncValue(track) <= 0.5f; };
     const auto as_instances = [](SceneNode& node) {
         node.transforms.assign(2, node.transforms.empty() ? glm::mat4(1.0f) : node.transforms.front());
@@ -156,5 +158,6 @@ void QXSTrain::RehearseActsAsInstances() {
     if (off("rastaEnable")) {
         for (const std::shared_ptr<SceneNode>& node : _sprite_nodes) as_instances(*node);
     }
+    LightCrtScreen(qxstrain::CrtPicture::Text);
     DrawContainers();
 }

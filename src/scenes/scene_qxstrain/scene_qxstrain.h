@@ -78,7 +78,7 @@ public:
 private:
     // The two containers drawn with the stage's settings, the overlay over the stage.
     void DrawContainers();
-    void RehearseActsAsInstances();
+    void RehearseLaterLooks();
 
     // The stage (stage_acts.cpp).
     void CreateFloor();

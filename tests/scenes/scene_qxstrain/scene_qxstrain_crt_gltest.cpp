@@ -157,8 +157,8 @@ TEST_F(QXSTrainCrtGlTest, TheScreenSwitchesBetweenOffTheAsciiPictureAndTheTypewr
     EXPECT_GT(on_text.g, on_text.r + 20) << "green letters";
 }
 
-// The loading's rehearsal may meet the monitor dark or away: either way it builds the program of a
-// lit screen, so that switching the monitor on later in the show builds nothing.
+// The loading's rehearsal may meet the monitor dark or away: either way it draws the screen lit by
+// each picture, so that switching the monitor on later in the show builds nothing.
 TEST_F(QXSTrainCrtGlTest, ARehearsalWithTheScreenDarkOrAwayBuildsTheProgramOfALitScreen) {
     for (const char* away : {"crtsEnable", "crtmEnabled"}) {
         SCOPED_TRACE(away);
@@ -167,6 +167,8 @@ TEST_F(QXSTrainCrtGlTest, ARehearsalWithTheScreenDarkOrAwayBuildsTheProgramOfALi
         Set(away, 0.0f);
         const size_t rehearsed = RenderRehearsal(*_scene, *_target, _scene->_objects3d);
         EXPECT_FALSE(Node("crt_screen").visible && Node("crt").visible);
+        // The typewriter's framebuffer is not the ASCII picture's: the rehearsal ends on that look.
+        EXPECT_EQ(Screen().emissive_texture, _scene->_text_fbo->GetColorTextures().at(0));
 
         Set("crtmEnabled", 1.0f);
         for (float picture : {1.0f, 2.0f}) {
