@@ -1,7 +1,6 @@
 #include "scenes/scene_qxstrain/scene_qxstrain.h"
 
 #include <GL/glew.h>
-#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -143,20 +142,17 @@ void QXSTrain::DrawContainers() {
 // it is on) and the screen showing the text.
 void QXSTrain::RehearseLaterLooks() {
     const auto off = [this](const char* track) { return _music->GetSyncValue(track) <= 0.5f; };
-    const auto as_instances = [](SceneNode& node) {
-        node.transforms.assign(2, node.transforms.empty() ? glm::mat4(1.0f) : node.transforms.front());
-    };
     if (_acts.fft_ring && off("fftrEnable")) {
         const std::shared_ptr<SceneNode>& boxes = _objects3d.GetNode("cube_flat-Cube");
-        as_instances(*boxes);
+        qxstrain::rehearse_as_instances(*boxes);
         // Each box comes with colours of its own.
         Material& material = *_objects3d.GetNodeMaterial(boxes);
         material.instance_base_colors.assign(2, glm::vec4(1.0f));
         material.instance_emission_colors.assign(2, glm::vec3(0.0f));
     }
-    if (off("recyEnable")) as_instances(*_recycling_node);
+    if (off("recyEnable")) qxstrain::rehearse_as_instances(*_recycling_node);
     if (off("rastaEnable")) {
-        for (const std::shared_ptr<SceneNode>& node : _sprite_nodes) as_instances(*node);
+        for (const std::shared_ptr<SceneNode>& node : _sprite_nodes) qxstrain::rehearse_as_instances(*node);
     }
     LightCrtScreen(qxstrain::CrtPicture::Text);
     DrawContainers();

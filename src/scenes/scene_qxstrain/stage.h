@@ -18,10 +18,8 @@ namespace qxstrain {
 // Every act shows and hides its nodes by both switches at once.
 void show_node(SceneNode& node, bool on);
 
-// The loading's rehearsal meets most acts switched off, a node still in the one placement Init gave
-// it; the show places such acts as rows and fields of instances, which other programs draw. For the
-// rehearsal the node takes two instances of that placement (hidden while its act is off, and
-// placed anew once the act is on).
+// For the loading's rehearsal: a node of an act that is off, still in the one placement Init gave it,
+// takes two instances of that placement, as the act's rows and fields are drawn in the show.
 void rehearse_as_instances(SceneNode& node);
 
 // The stage's tracks in registration order. The five light tracks are the manager's already, so
