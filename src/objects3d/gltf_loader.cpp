@@ -12,6 +12,7 @@
 
 #include "objects3d/glb_chunks.h"
 #include "objects3d/gltf_accessor.h"
+#include "objects3d/gltf_accessor_copy.h"
 #include "objects3d/gltf_file_access.h"
 #include "objects3d/gltf_image.h"
 #include "objects3d/gltf_node_graph.h"
@@ -89,94 +90,6 @@ AccessorSpan LocateFloatAccessor(const tinygltf::Model& model, int accessor) {
     }
     return locate_accessor(model, accessor);
 }
-
-// Elements lying kKept floats apart in the output are gathered with a copy of known size.
-template <size_t kKept>
-void GatherFloats(const AccessorSpan& span, float* out) {
-    for (size_t i = 0; i < span.count; ++i) {
-        std::memcpy(out + i * kKept, span.first + i * span.stride, kKept * sizeof(float));
-    }
-}
-
-// Four-float elements narrowed to three: each element is moved whole, its fourth float to be
-// overwritten by the next element's first; the last one goes without it.
-void GatherThreeOfFour(const AccessorSpan& span, float* out) {
-    const size_t last = span.count - 1;
-    for (size_t i = 0; i < last; ++i) std::memcpy(out + i * 3, span.first + i * span.stride, 4 * sizeof(float));
-    std::memcpy(out + last * 3, span.first + last * span.stride, 3 * sizeof(float));
-}
-
-// The first kept components of every element, back to back, doubles narrowed to floats. A view
-// of floats without gaps is one copy; interleaved views, and tangents that drop their fourth
-// component, are gathered element by element.
-std::vector<float> ReadFloats(const AccessorSpan& span, size_t kept) {
-    std::vector<float> values;
-    if (span.count == 0) return values;
-    const size_t total = span.count * kept;
-    if (span.component_size == sizeof(double)) {
-        values.resize(total);
-        for (size_t i = 0; i < span.count; ++i) {
-            for (size_t c = 0; c < kept; ++c) {
-                double value = 0.0;
-                std::memcpy(&value, span.first + i * span.stride + c * sizeof(double), sizeof(double));
-                values[i * kept + c] = static_cast<float>(value);
-            }
-        }
-        return values;
-    }
-    const size_t element_size = kept * sizeof(float);
-    if (span.stride == element_size) {
-        if (reinterpret_cast<uintptr_t>(span.first) % alignof(float) == 0) {
-            const auto* first = reinterpret_cast<const float*>(span.first);
-            values.assign(first, first + total);
-        } else {
-            values.resize(total);
-            std::memcpy(values.data(), span.first, total * sizeof(float));
-        }
-        return values;
-    }
-    values.resize(total);
-    if (kept == 3 && span.components == 4) {
-        GatherThreeOfFour(span, values.data());
-        return values;
-    }
-    switch (kept) {
-        case 1:
-            GatherFloats<1>(span, values.data());
-            break;
-        case 2:
-            GatherFloats<2>(span, values.data());
-            break;
-        case 3:
-            GatherFloats<3>(span, values.data());
-            break;
-        case 4:
-            GatherFloats<4>(span, values.data());
-            break;
-        default:
-            for (size_t i = 0; i < span.count; ++i) {
-                std::memcpy(&values[i * kept], span.first + i * span.stride, element_size);
-            }
-    }
-    return values;
-}
-
-// Whether any value is limit or more. The eight lanes of a block are compared side by side, which
-// the compiler turns into vector compares (a scan with std::max_element goes one value at a time).
-bool AnyAtLeast(std::span<const uint32_t> values, uint32_t limit) {
-    uint32_t over[8] = {};
-    size_t i = 0;
-    for (; i + 8 <= values.size(); i += 8) {
-        for (size_t lane = 0; lane < 8; ++lane) over[lane] |= values[i + lane] >= limit ? 1u : 0u;
-    }
-    uint32_t any = 0;
-    for (const uint32_t lane : over) any |= lane;
-    for (; i < values.size(); ++i) any |= values[i] >= limit ? 1u : 0u;
-    return any != 0;
-}
-
-// How many indices are scanned and copied at a time: 256 KiB, well inside the second-level cache.
-constexpr size_t kIndexBlock = 65536;
 
 // "name-number", as node names are numbered.
 std::string Numbered(const std::string& name, size_t number) {
@@ -369,7 +282,7 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
             size_t vertices = 0;
             bool first_attribute = true;
             for (const auto& [name, accessor] : part.attributes) {
-                std::vector<float>* list = nullptr;
+                VertexList<float>* list = nullptr;
                 int32_t* stride = nullptr;
                 if (name == "POSITION") {
                     list = &primitive->positions;
@@ -398,7 +311,7 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                 } else if (name == "TANGENT" && components != 3) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected stride {}", components);
                 }
-                std::vector<float> values = ReadFloats(span, static_cast<size_t>(components));
+                VertexList<float> values = copy_float_accessor<VertexList<float>>(span, static_cast<size_t>(components));
                 const size_t count = values.size() / static_cast<size_t>(components);
                 if (!first_attribute && count != vertices) {
                     ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive attribute {} holds {} vertices, the others {}", name,
@@ -424,10 +337,11 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected primitive mode: {}", part.mode);
             }
 
-            Indices indices = get_index_accessor(model, part.indices, vertices);
-            if (indices.components != 1) {
-                ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", indices.components);
+            const AccessorSpan index_span = locate_index_accessor(model, part.indices);
+            if (index_span.components != 1) {
+                ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", index_span.components);
             }
+            IndexCopy indices = copy_index_accessor(index_span, vertices);
             if (indices.out_of_range) {
                 const auto first_bad = std::find_if(indices.values.begin(), indices.values.end(),
                                                     [vertices](uint32_t index) { return index >= vertices; });
@@ -466,10 +380,10 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
 
 std::pair<std::vector<float>, int32_t> GLTF_Loader::get_float_accessor(const tinygltf::Model& model, int accessor) {
     const AccessorSpan span = LocateFloatAccessor(model, accessor);
-    return {ReadFloats(span, static_cast<size_t>(span.components)), span.components};
+    return {copy_float_accessor<std::vector<float>>(span, static_cast<size_t>(span.components)), span.components};
 }
 
-GLTF_Loader::Indices GLTF_Loader::get_index_accessor(const tinygltf::Model& model, int accessor, size_t vertices) {
+AccessorSpan GLTF_Loader::locate_index_accessor(const tinygltf::Model& model, int accessor) {
     const tinygltf::Accessor& source = gltf_accessor(model, accessor);
     if (source.sparse.isSparse) ExitMsg(__FILE__, __LINE__, "Panic! Sparse accessor, no clue what that means");
     switch (source.componentType) {
@@ -486,48 +400,7 @@ GLTF_Loader::Indices GLTF_Loader::get_index_accessor(const tinygltf::Model& mode
         default:
             ExitMsgFmt(__FILE__, __LINE__, "Unknown GLTF component type {}", source.componentType);
     }
-    const AccessorSpan span = locate_accessor(model, accessor);
-    const auto components = static_cast<size_t>(span.components);
-    const size_t total = span.count * components;
-    // Past 2^32 - 1 vertices every 32-bit index is in range.
-    const bool bounded = vertices <= UINT32_MAX;
-    const auto limit = static_cast<uint32_t>(bounded ? vertices : 0);
-    Indices indices;
-    indices.components = span.components;
-    std::vector<uint32_t>& values = indices.values;
-    if (span.component_size == 4 && span.stride == 4 * components &&
-        reinterpret_cast<uintptr_t>(span.first) % alignof(uint32_t) == 0) {
-        // Scanned and copied a block at a time: the scan's compares overlap the block's way in
-        // from memory, and the copy finds it in the cache.
-        const std::span<const uint32_t> all(reinterpret_cast<const uint32_t*>(span.first), total);
-        values.reserve(total);
-        for (size_t done = 0; done < total; done += kIndexBlock) {
-            const std::span<const uint32_t> block = all.subspan(done, std::min(kIndexBlock, total - done));
-            if (bounded && AnyAtLeast(block, limit)) indices.out_of_range = true;
-            values.insert(values.end(), block.begin(), block.end());
-        }
-        return indices;
-    }
-    // Values are widened without sign, whatever the signedness of the type.
-    values.resize(total);
-    auto widen = [&]<typename T>(T) {
-        for (size_t i = 0; i < span.count; ++i) {
-            for (size_t c = 0; c < components; ++c) {
-                T value;
-                std::memcpy(&value, span.first + i * span.stride + c * sizeof(T), sizeof(T));
-                values[i * components + c] = value;
-            }
-        }
-    };
-    if (span.component_size == 1) {
-        widen(uint8_t{});
-    } else if (span.component_size == 2) {
-        widen(uint16_t{});
-    } else {
-        widen(uint32_t{});
-    }
-    indices.out_of_range = bounded && AnyAtLeast(values, limit);
-    return indices;
+    return locate_accessor(model, accessor);
 }
 
 std::shared_ptr<SceneNode> GLTF_Loader::add_unique_node(const std::string& candidate, int32_t parent) {

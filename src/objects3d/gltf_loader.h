@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "objects3d/gltf_accessor.h"
 #include "objects3d/scene_content.h"
 
 class Texture;
@@ -55,13 +56,8 @@ private:
     std::shared_ptr<Texture> get_texture(const tinygltf::Model& model, const std::string& fallback_name,
                                          const tinygltf::Parameter& reference);
     std::pair<std::vector<float>, int32_t> get_float_accessor(const tinygltf::Model& model, int accessor);
-    // An index accessor's values widened to 32 bits, and whether any is the vertex count or more.
-    struct Indices {
-        std::vector<uint32_t> values;
-        int32_t components = 0;
-        bool out_of_range = false;
-    };
-    Indices get_index_accessor(const tinygltf::Model& model, int accessor, size_t vertices);
+    // Where an index accessor's values lie; a sparse one, or one of floats, ends the run.
+    AccessorSpan locate_index_accessor(const tinygltf::Model& model, int accessor);
     // A node named after the candidate, numbered when the name is taken, added to the content.
     std::shared_ptr<SceneNode> add_unique_node(const std::string& candidate, int32_t parent);
     glm::mat4 NodeTransform(const tinygltf::Model& model, size_t node) const;

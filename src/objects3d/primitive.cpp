@@ -1,5 +1,7 @@
 #include "objects3d/primitive.h"
 
+#include <span>
+
 #include <glm/matrix.hpp>
 
 #include "objects3d/material.h"
@@ -54,7 +56,7 @@ void Primitive::Draw(RenderContext& context, RenderContextDrawMode mode, const s
 
 bool Primitive::UpdateBufferObjects() {
     if (vertex_data_changed) {
-        const auto set = [this](int slot, int32_t stride, const std::vector<float>& data) {
+        const auto set = [this](int slot, int32_t stride, std::span<const float> data) {
             if (stride != 0) {
                 drawable.SetAttribute(slot, static_cast<unsigned>(stride), static_cast<unsigned>(data.size()), data.data(), 0);
             }

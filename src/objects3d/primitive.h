@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "objects3d/render_context_draw_mode.h"
+#include "objects3d/vertex_list.h"
 
 #include "util/easydraw/easydrawcustom.h"
 
@@ -46,12 +47,12 @@ public:
     int32_t tangent_stride = 0;
     int32_t texcoord_stride = 0;
     int32_t color_stride = 0;
-    std::vector<uint32_t> indices;
-    std::vector<float> positions;
-    std::vector<float> normals;
-    std::vector<float> tangents;
-    std::vector<float> texcoords;
-    std::vector<float> colors;
+    VertexList<uint32_t> indices;
+    VertexList<float> positions;
+    VertexList<float> normals;
+    VertexList<float> tangents;
+    VertexList<float> texcoords;
+    VertexList<float> colors;
     std::vector<MorphTarget> morph_targets;
     uint32_t material_index = 0;
     std::shared_ptr<Material> material;

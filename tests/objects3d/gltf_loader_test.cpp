@@ -221,7 +221,7 @@ TEST_F(GltfLoaderTest, InterleavedViewsGiveWhatViewsWithoutGapsGive) {
         const char* attribute;
         const char* type;
         size_t components;
-        std::vector<float> Primitive::*list;
+        VertexList<float> Primitive::*list;
         std::vector<float> values;
         std::vector<float> expected;
     };

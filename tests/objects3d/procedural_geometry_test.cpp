@@ -25,11 +25,11 @@ constexpr float kA = 0.525731087f;
 constexpr float kB = 0.850650787f;
 constexpr float kNear = 1e-5f;
 
-glm::vec3 Vec3At(const std::vector<float>& list, size_t vertex) {
+glm::vec3 Vec3At(const VertexList<float>& list, size_t vertex) {
     return {list.at(vertex * 3), list.at(vertex * 3 + 1), list.at(vertex * 3 + 2)};
 }
 
-glm::vec2 Vec2At(const std::vector<float>& list, size_t vertex) {
+glm::vec2 Vec2At(const VertexList<float>& list, size_t vertex) {
     return {list.at(vertex * 2), list.at(vertex * 2 + 1)};
 }
 
