@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/transform.hpp>
@@ -17,6 +19,7 @@
 #include "objects3d/gltf_image.h"
 #include "objects3d/gltf_node_graph.h"
 #include "objects3d/gltf_parser.h"
+#include "objects3d/gltf_vertex_copies.h"
 #include "objects3d/printable_name.h"
 #include "util/data/data.h"
 #include "util/exit/exit.h"
@@ -91,6 +94,9 @@ AccessorSpan LocateFloatAccessor(const tinygltf::Model& model, int accessor) {
     return locate_accessor(model, accessor);
 }
 
+// From how many nodes on a file's nodes are named on a thread of their own.
+constexpr size_t kNodesNamedAside = 256;
+
 // "name-number", as node names are numbered.
 std::string Numbered(const std::string& name, size_t number) {
     const std::string digits = std::to_string(number);
@@ -134,8 +140,29 @@ void GLTF_Loader::Load(bool wrap) {
     _mesh_base = static_cast<int32_t>(_content.meshes.size());
     _material_base = static_cast<int32_t>(_content.materials.size());
     RunStep("get_materials", [&] { get_materials(model); });
-    RunStep("get_objects", [&] { get_objects(model); });
-    RunStep("get_nodes", [&] { get_nodes(model, wrap); });
+    GltfVertexCopies copies;
+    RunStep("get_objects", [&] { get_objects(model, copies); });
+    // With the accessors and the nodes checked, the nodes are named and placed while the vertex
+    // data is copied: the two fill separate parts of the content and neither can meet a fault of
+    // the file, so no run ends with the other half done. Naming many nodes takes about as long as
+    // a large copy.
+    RunStep("get_nodes", [&] { check_nodes(model); });
+    const std::launch launch = model.nodes.size() >= kNodesNamedAside ? std::launch::async : std::launch::deferred;
+    std::future<void> nodes = std::async(launch, [&] { get_nodes(model, wrap); });
+    std::exception_ptr copy_failure;
+    try {
+        copies.Run();
+    } catch (...) {
+        copy_failure = std::current_exception();
+    }
+    RunStep("get_nodes", [&] { nodes.get(); });
+    RunStep("get_objects", [&] {
+        if (copy_failure) std::rethrow_exception(copy_failure);
+    });
+    if (const auto bad = copies.FirstIndexOutOfRange()) {
+        ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive index {} is out of range for {} vertices", bad->index,
+                   bad->vertices);
+    }
     RunStep("get_animations", [&] { get_animations(model); });
     LogVerbose("  [gltf] gltf loader done: {}", _file);
 }
@@ -250,7 +277,7 @@ std::shared_ptr<Texture> GLTF_Loader::get_texture(const tinygltf::Model& model, 
     return _texture_maker(name, image.image, components, image.width, image.height);
 }
 
-void GLTF_Loader::get_objects(const tinygltf::Model& model) {
+void GLTF_Loader::get_objects(const tinygltf::Model& model, GltfVertexCopies& copies) {
     for (const tinygltf::Mesh& source : model.meshes) {
         Mesh& mesh = _content.AddMesh();
         mesh.name = source.name;
@@ -311,15 +338,13 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                 } else if (name == "TANGENT" && components != 3) {
                     ExitMsgFmt(__FILE__, __LINE__, "Unexpected stride {}", components);
                 }
-                VertexList<float> values = copy_float_accessor<VertexList<float>>(span, static_cast<size_t>(components));
-                const size_t count = values.size() / static_cast<size_t>(components);
-                if (!first_attribute && count != vertices) {
+                if (!first_attribute && span.count != vertices) {
                     ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive attribute {} holds {} vertices, the others {}", name,
-                               count, vertices);
+                               span.count, vertices);
                 }
-                vertices = count;
+                vertices = span.count;
                 first_attribute = false;
-                *list = std::move(values);
+                copies.AddFloats(*list, span, static_cast<size_t>(components));
                 *stride = components;
                 primitive->vertex_data_changed = true;
             }
@@ -341,16 +366,11 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
             if (index_span.components != 1) {
                 ExitMsgFmt(__FILE__, __LINE__, "GLTF indices have unexpected stride {}", index_span.components);
             }
-            IndexCopy indices = copy_index_accessor(index_span, vertices);
-            if (indices.out_of_range) {
-                const auto first_bad = std::find_if(indices.values.begin(), indices.values.end(),
-                                                    [vertices](uint32_t index) { return index >= vertices; });
-                ExitMsgFmt(__FILE__, __LINE__, "GLTF primitive index {} is out of range for {} vertices", *first_bad,
-                           vertices);
-            }
-            primitive->indices = std::move(indices.values);
+            copies.AddIndices(primitive->indices, index_span, vertices);
             primitive->index_stride = 1;
 
+            // The copies keep pointers to the target lists: the records take their room first.
+            primitive->morph_targets.reserve(part.targets.size());
             for (const auto& target : part.targets) {
                 MorphTarget& record = primitive->morph_targets.emplace_back();
                 for (const auto& [name, accessor] : target) {
@@ -364,14 +384,14 @@ void GLTF_Loader::get_objects(const tinygltf::Model& model) {
                     } else {
                         ExitMsgFmt(__FILE__, __LINE__, "Uaaah, not supporting morph vec type {} yet!", name);
                     }
-                    auto [values, components] = get_float_accessor(model, accessor);
+                    const AccessorSpan span = LocateFloatAccessor(model, accessor);
                     // Drawing takes three floats per vertex from every target list.
-                    if (components != 3 || values.size() != vertices * 3) {
+                    if (span.components != 3 || span.count != vertices) {
                         ExitMsgFmt(__FILE__, __LINE__,
                                    "GLTF morph target {} holds {} floats in {}s, not 3 for each of {} vertices", name,
-                                   values.size(), components, vertices);
+                                   span.count * static_cast<size_t>(span.components), span.components, vertices);
                     }
-                    *list = std::move(values);
+                    copies.AddFloats(*list, span, 3);
                 }
             }
         }
@@ -414,30 +434,40 @@ std::shared_ptr<SceneNode> GLTF_Loader::add_unique_node(const std::string& candi
     return node;
 }
 
+void GLTF_Loader::check_nodes(const tinygltf::Model& model) {
+    check_node_forest(model);
+    for (size_t i = 0; i < model.nodes.size(); ++i) {
+        const tinygltf::Node& source = model.nodes[i];
+        if (source.mesh >= 0 && static_cast<size_t>(source.mesh) >= model.meshes.size()) {
+            ExitMsgFmt(__FILE__, __LINE__, "GLTF node {} names mesh {} of {}", i, source.mesh, model.meshes.size());
+        }
+        if (!source.matrix.empty() && source.matrix.size() != 16) {
+            ExitMsgFmt(__FILE__, __LINE__, "GLTF node {} has a matrix of {} numbers", i, source.matrix.size());
+        }
+        Assert(__FILE__, __LINE__, source.translation.empty() || source.translation.size() == 3);
+        Assert(__FILE__, __LINE__, source.rotation.empty() || source.rotation.size() == 4);
+        Assert(__FILE__, __LINE__, source.scale.empty() || source.scale.size() == 3);
+    }
+}
+
 glm::mat4 GLTF_Loader::NodeTransform(const tinygltf::Model& model, size_t node) const {
     const tinygltf::Node& source = model.nodes[node];
     glm::mat4 transform(1.0f);
     if (!source.matrix.empty()) {
-        if (source.matrix.size() != 16) {
-            ExitMsgFmt(__FILE__, __LINE__, "GLTF node {} has a matrix of {} numbers", node, source.matrix.size());
-        }
         float columns[16];
         std::copy(source.matrix.begin(), source.matrix.end(), columns);
         transform = glm::make_mat4(columns);
     }
     if (!source.translation.empty()) {
-        Assert(__FILE__, __LINE__, source.translation.size() == 3);
         transform =
             glm::translate(transform, glm::vec3(source.translation[0], source.translation[1], source.translation[2]));
     }
     if (!source.rotation.empty()) {
-        Assert(__FILE__, __LINE__, source.rotation.size() == 4);
         const glm::quat rotation(static_cast<float>(source.rotation[3]), static_cast<float>(source.rotation[0]),
                                  static_cast<float>(source.rotation[1]), static_cast<float>(source.rotation[2]));
         transform = transform * glm::mat4_cast(rotation);
     }
     if (!source.scale.empty()) {
-        Assert(__FILE__, __LINE__, source.scale.size() == 3);
         transform = glm::scale(transform, glm::vec3(source.scale[0], source.scale[1], source.scale[2]));
     }
     return transform;
@@ -461,7 +491,6 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
         root = static_cast<size_t>(node->index);
     }
 
-    check_node_forest(model);
     _node_offset = _content.nodes.size();
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& source = model.nodes[i];
@@ -469,12 +498,7 @@ void GLTF_Loader::get_nodes(const tinygltf::Model& model, bool wrap) {
             source.name.empty() ? Numbered(stem, _content.nodes.size()) : stem + '-' + source.name;
         const std::shared_ptr<SceneNode> node = add_unique_node(candidate, -1);
         for (const int child : source.children) node->children.push_back(static_cast<uint32_t>(_node_offset + child));
-        if (source.mesh >= 0) {
-            if (static_cast<size_t>(source.mesh) >= model.meshes.size()) {
-                ExitMsgFmt(__FILE__, __LINE__, "GLTF node {} names mesh {} of {}", i, source.mesh, model.meshes.size());
-            }
-            node->meshes.push_back(static_cast<uint32_t>(_mesh_base + source.mesh));
-        }
+        if (source.mesh >= 0) node->meshes.push_back(static_cast<uint32_t>(_mesh_base + source.mesh));
         if (node->transforms.size() != 1) {
             ExitMsgFmt(__FILE__, __LINE__, "GLTF: We have {} matrices", node->transforms.size());
         }

@@ -15,6 +15,7 @@
 #include "objects3d/gltf_accessor.h"
 #include "objects3d/scene_content.h"
 
+class GltfVertexCopies;
 class Texture;
 
 namespace tinygltf {
@@ -50,7 +51,13 @@ private:
     void Load(bool wrap);
     void Parse(tinygltf::Model& model, std::span<const char> bytes, const std::string& extension);
     void get_materials(const tinygltf::Model& model);
-    void get_objects(const tinygltf::Model& model);
+    // Makes the meshes and primitives and checks their accessors; the vertex data is listed in
+    // copies, for the caller to copy.
+    void get_objects(const tinygltf::Model& model, GltfVertexCopies& copies);
+    // Ends the run for nodes get_nodes could not place: a child or mesh the file does not have,
+    // a node in two places or in a cycle, a transform of the wrong length.
+    static void check_nodes(const tinygltf::Model& model);
+    // Checked nodes only: it may run beside get_objects, on another thread.
     void get_nodes(const tinygltf::Model& model, bool wrap);
     void get_animations(const tinygltf::Model& model);
     std::shared_ptr<Texture> get_texture(const tinygltf::Model& model, const std::string& fallback_name,

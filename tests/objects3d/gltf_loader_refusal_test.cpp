@@ -228,6 +228,12 @@ const RefusalCase kRefusals[] = {
          Primitive0(m)["indices"] = m.AddIndices16({0, 1, 3});
      },
      kLoader, "GLTF primitive index 3 is out of range for 3 vertices"},
+    {"IndexPastTheVerticesBesideManyNodes",
+     [](GltfWriter& m) {
+         Primitive0(m)["indices"] = m.AddIndices16({0, 1, 3});
+         for (int i = 0; i < 300; ++i) m.Append("nodes", {{"name", "Tile"}, {"mesh", 0}});
+     },
+     kLoader, "GLTF primitive index 3 is out of range for 3 vertices"},
     {"AttributesOfDifferentLengths",
      [](GltfWriter& m) {
          Primitive0(m)["attributes"]["NORMAL"] = m.AddFloats({0, 0, 1, 0, 0, 1}, "VEC3");

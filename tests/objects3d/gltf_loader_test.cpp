@@ -319,6 +319,50 @@ TEST_F(GltfLoaderTest, NodeTransformsChildrenAndWeights) {
     EXPECT_THAT(_content.nodes[0]->children, ElementsAre(1u, 4u));
 }
 
+// Files with hundreds of nodes name and place them while the vertex data is copied; a second
+// load of the same file is rebased and numbered as with few nodes.
+TEST_F(GltfLoaderTest, ManyNodesArePlacedWhileTheVertexDataIsCopied) {
+    constexpr int kTiles = 400;
+    GltfWriter model = TriangleModel();
+    nlohmann::json tiles = nlohmann::json::array();
+    for (int i = 0; i < kTiles; ++i) {
+        model.Append("nodes", {{"name", "Tile"}, {"mesh", 0}, {"translation", {i, 0, 0}}});
+        tiles.push_back(i + 1);
+    }
+    model.Append("nodes", {{"name", "Floor"}, {"children", tiles}});
+    const std::string bytes = model.Glb();
+    _files.Load("floor.glb", bytes, _content, true);
+    _files.Load("floor.glb", bytes, _content, true);
+
+    // Per load: the wrap node, Cube, the tiles and Floor.
+    constexpr size_t kPerLoad = kTiles + 3;
+    ASSERT_EQ(_content.nodes.size(), 1 + 2 * kPerLoad);
+    for (const size_t load : {size_t{0}, size_t{1}}) {
+        const size_t wrap = 1 + load * kPerLoad;
+        const std::string suffix = load == 0 ? "" : "-1";
+        EXPECT_EQ(_content.nodes[wrap]->name, "floor" + suffix);
+        EXPECT_EQ(_content.nodes[wrap + 1]->name, "floor-Cube" + suffix);
+        const size_t floor = wrap + kPerLoad - 1;
+        EXPECT_EQ(_content.nodes[floor]->name, "floor-Floor" + suffix);
+        EXPECT_EQ(_content.nodes[floor]->parent, static_cast<int32_t>(wrap));
+        ASSERT_EQ(_content.nodes[floor]->children.size(), static_cast<size_t>(kTiles));
+        for (const size_t tile : {size_t{0}, size_t{1}, size_t{kTiles - 1}}) {
+            const SceneNode& node = *_content.nodes[wrap + 2 + tile];
+            const size_t number = load * kTiles + tile;
+            EXPECT_EQ(node.name, number == 0 ? "floor-Tile" : "floor-Tile-" + std::to_string(number));
+            EXPECT_EQ(node.parent, static_cast<int32_t>(floor));
+            EXPECT_EQ(_content.nodes[floor]->children[tile], wrap + 2 + tile);
+            EXPECT_THAT(node.meshes, ElementsAre(static_cast<uint32_t>(load)));
+            EXPECT_EQ(node.transforms[0][3], glm::vec4(static_cast<float>(tile), 0, 0, 1));
+        }
+    }
+    ASSERT_EQ(_content.primitives.size(), 2u);
+    for (const auto& primitive : _content.primitives) {
+        EXPECT_THAT(primitive->positions, ElementsAre(0, 0, 0, 1, 0, 0, 0, 1, 0));
+        EXPECT_THAT(primitive->indices, ElementsAre(0u, 1u, 2u));
+    }
+}
+
 TEST_F(GltfLoaderTest, MorphTargetsAndAnimationsAreKept) {
     GltfWriter model = TriangleModel();
     auto& primitive = model.json["meshes"][0]["primitives"][0];
