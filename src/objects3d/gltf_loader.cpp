@@ -142,10 +142,10 @@ void GLTF_Loader::Load(bool wrap) {
     RunStep("get_materials", [&] { get_materials(model); });
     GltfVertexCopies copies;
     RunStep("get_objects", [&] { get_objects(model, copies); });
-    // With the accessors and the nodes checked, the nodes are named and placed while the vertex
-    // data is copied: the two fill separate parts of the content and neither can meet a fault of
-    // the file, so no run ends with the other half done. Naming many nodes takes about as long as
-    // a large copy.
+    // Once the accessors (above) and the nodes (here) have passed their checks, the nodes are
+    // named and placed while the vertex data is copied: the two fill separate parts of the
+    // content and neither meets a fault of the file, so no run ends while the other is under way.
+    // Naming many nodes takes about as long as a large copy.
     RunStep("get_nodes", [&] { check_nodes(model); });
     const std::launch launch = model.nodes.size() >= kNodesNamedAside ? std::launch::async : std::launch::deferred;
     std::future<void> nodes = std::async(launch, [&] { get_nodes(model, wrap); });
