@@ -33,17 +33,12 @@ TEST(ProductionSceneListsTest, EachProductionListsItsClassesInSelectionOrder) {
     EXPECT_EQ(ClassNames(8).at(5), "Modulators");
 }
 
+// The names are pinned above; what each factory makes is checked with a GL context.
 TEST(ProductionSceneListsTest, TheClassesTheEngineHasComeWithAFactory) {
-    struct Case {
-        int32_t production;
-        size_t index;
-    };
-    const Case cases[] = {{0, 0}, {6, 0}, {7, 0}, {7, 2}, {9, 1}};
-    for (const Case& c : cases) {
-        const ProductionSceneList* list = find_scene_list(c.production);
-        ASSERT_NE(list, nullptr) << c.production;
-        const SceneListEntry& entry = list->scenes.at(c.index);
-        EXPECT_NE(entry.factory, nullptr) << c.production << ": " << entry.name;
+    for (const ProductionSceneList& list : production_scene_lists()) {
+        for (const SceneListEntry& entry : list.scenes) {
+            EXPECT_NE(entry.factory, nullptr) << list.production << ": " << entry.name;
+        }
     }
 }
 

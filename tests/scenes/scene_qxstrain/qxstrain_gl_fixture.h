@@ -90,7 +90,7 @@ protected:
     void Build(bool tone, QXSTrainActs acts = {}) {
         audio::UseManualOutput(tone);
         GetRunSettings().music_path = tone ? audio_test::TonePath("tone_1k_2s.ogg") : "";
-        _music = MakeMusicWithCommonTracks();
+        _music = _common_tracks ? MakeMusicWithCommonTracks() : std::make_unique<Music>();
         _music->_bpm = kBpm;
         _music->_note_data = std::move(_notes);
         _scene = std::make_unique<QXSTrain>(acts);
@@ -160,6 +160,8 @@ protected:
     // The bins and the sprites stand on the origin, where most tests look at something else: Build
     // turns them off unless a test asks for them.
     bool _bins_and_sprites_off = true;
+    // As the manager leaves it; without them every track the scene registers keeps its own default.
+    bool _common_tracks = true;
     std::unique_ptr<NoteData> _notes;
     ScopedLooseAssets _loose;
     ScopedWorkDir _dir;

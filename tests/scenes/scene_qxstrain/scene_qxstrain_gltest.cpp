@@ -1,4 +1,5 @@
 #include "scenes/scene_qxstrain/qxstrain_gl_fixture.h"
+#include "scenes/scene_qxstrain/qxstrain_track_tables.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,38 +50,38 @@ TEST_F(QXSTrainGlTest, ProductionSevensFactoryMakesTheScene) {
     EXPECT_NE(dynamic_cast<QXSTrain*>(scene.get()), nullptr);
 }
 
-TEST_F(QXSTrainGlTest, InitBuildsTheStageRegistersTheTracksInOrderAndKeepsTheCommonLightDefaults) {
-    Build(false);
-    const size_t common = common_sync_tracks().size();
-    std::vector<std::string> registered;
-    for (size_t i = common; i < _music->_sync_values.size(); ++i) registered.push_back(_music->_sync_values[i].name);
-    std::vector<std::string> expected;
-    // The acts in the order Init builds them.
-    for (const auto& tracks : {qxstrain::fft_ring_tracks(), qxstrain::clown_tracks(), qxstrain::crt_tracks(),
-                               qxstrain::keyboard_tracks(), qxstrain::train_tracks(), qxstrain::recycling_tracks(),
-                               qxstrain::fire_tracks(), qxstrain::sprite_field_tracks(), qxstrain::text_tracks()}) {
-        for (const TrackDefault& t : tracks) expected.emplace_back(t.name);
-    }
-    // The light tracks are the manager's already: they do not register twice.
-    for (const TrackDefault& t : qxstrain::stage_tracks()) {
-        if (std::string(t.name).rfind("light", 0) != 0 || std::string(t.name) == "lightHue" ||
-            std::string(t.name) == "lightSat" || std::string(t.name) == "lightLight") {
-            expected.emplace_back(t.name);
+// Every act's tables one after another, in the order Init builds the acts; without the names
+// already registered when given.
+TrackTable TracksInInitOrder(const std::set<std::string>& registered_before = {}) {
+    TrackTable tracks;
+    for (const TrackTable* table : kInitTrackOrder) {
+        for (const auto& track : *table) {
+            if (!registered_before.contains(track.first)) tracks.push_back(track);
         }
     }
-    EXPECT_THAT(registered, ElementsAreArray(expected));
+    return tracks;
+}
+
+TEST_F(QXSTrainGlTest, OnItsOwnInitRegistersEveryActsTracksWithTheirDefaultsInActOrder) {
+    _common_tracks = false;
+    Build(false);
+    TrackTable registered;
+    for (const SyncValue& value : _music->_sync_values) registered.emplace_back(value.name, value.default_value);
+    EXPECT_THAT(registered, ElementsAreArray(TracksInInitOrder()));
+}
+
+TEST_F(QXSTrainGlTest, InitBuildsTheStageRegistersTheTracksInOrderAndKeepsTheCommonLightDefaults) {
+    Build(false);
+    std::set<std::string> common;
+    for (const CommonSyncTrack& track : common_sync_tracks()) common.insert(track.name);
+    TrackTable registered;
+    for (size_t i = common.size(); i < _music->_sync_values.size(); ++i) {
+        registered.emplace_back(_music->_sync_values[i].name, _music->_sync_values[i].default_value);
+    }
+    // The light tracks are the manager's already: they do not register twice.
+    EXPECT_THAT(registered, ElementsAreArray(TracksInInitOrder(common)));
     EXPECT_EQ(_music->GetSyncValue("lightX"), 5.0f) << "the common default, not the scene's 3";
     EXPECT_EQ(_music->GetSyncValue("lightIntensity"), 1.0f);
-    EXPECT_EQ(_music->GetSyncValue("lboxRot"), 45.0f);
-    EXPECT_EQ(_music->GetSyncValue("fftrSpacing"), 2.05f);
-    const std::pair<const char*, float> defaults[] = {
-        {"clownEnabled", 1.0f}, {"clownScale", 1.0f},   {"clownX", 3.9f},       {"clownNumX", 1.0f},
-        {"clownStep", 5.0f},    {"clownRotate", -90.0f}, {"crtmEnabled", 1.0f},  {"crtmScale", 1.0f},
-        {"crtmSinProg", 0.0f},  {"crtmSinHeight", 1.0f}, {"crtsEnable", 1.0f},   {"keybEnable", 0.0f},
-        {"keybScale", 1.0f},    {"trainEnabled", 1.0f},  {"trainScale", 0.2f},   {"trainX", 3.9f},
-        {"trainY", 3.9f},       {"trainZ", 0.0f},        {"trainRotate", -90.0f},
-    };
-    for (const auto& [name, value] : defaults) EXPECT_EQ(_music->GetSyncValue(name), value) << name;
 
     // The spectrogram's cube, then the light box's.
     EXPECT_EQ(Node("cube_flat-Cube").name, "cube_flat-Cube");
@@ -341,8 +343,8 @@ TEST_F(QXSTrainGlTest, AFrameSetsCameraLightAndLightBoxFromTheTracks) {
 
 TEST_F(QXSTrainGlTest, BuiltWithoutTheSpectrogramItRegistersNoneOfItsTracksAndTheLightBoxTakesTheOnlyCube) {
     Build(false, QXSTrainActs{.fft_ring = false});
-    for (const TrackDefault& t : qxstrain::fft_ring_tracks()) {
-        EXPECT_THROW(_music->GetSyncValue(t.name), std::runtime_error) << t.name;
+    for (const auto& [name, value] : kFftRingTrackTable) {
+        EXPECT_THROW(_music->GetSyncValue(name), std::runtime_error) << name;
     }
     EXPECT_EQ(_scene->_light_box_node, _scene->_objects3d.GetNode("cube_flat-Cube"));
     const glm::vec3 light(5.0f, 15.0f, 15.0f);
