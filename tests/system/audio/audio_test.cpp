@@ -375,6 +375,14 @@ std::vector<char> FirstTenth(std::vector<char> bytes) {
     return bytes;
 }
 
+// The bytes before the last Ogg page: a stream cut cleanly between two pages.
+std::vector<char> WithoutTheLastPage(std::vector<char> bytes) {
+    const std::string capture = "OggS";
+    const auto last = std::find_end(bytes.begin(), bytes.end(), capture.begin(), capture.end());
+    bytes.erase(last, bytes.end());
+    return bytes;
+}
+
 struct DamageCase {
     const char* name;
     std::vector<char> bytes;
@@ -401,6 +409,7 @@ TEST_F(DamagedStreamTest, AFileShorterThanItsHeaderOrWithBrokenFramesIsDamagedAn
         // From byte 10 on, the flips make a layer II frame, whose decoding libmpg123 reports on
         // standard error even when told to be quiet.
         {"mp3 every 50th byte flipped from byte 10 on", audio_test::WithEveryNthByteFlipped(mp3, 50, 10), true},
+        {"ogg cut between two pages", WithoutTheLastPage(audio_test::ReadTone("music_like_3s.ogg")), true},
     };
     for (const DamageCase& c : cases) {
         ::testing::internal::CaptureStderr();
