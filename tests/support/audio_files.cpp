@@ -30,6 +30,11 @@ std::vector<char> WithNoise(std::vector<char> bytes, size_t from, size_t to) {
     return bytes;
 }
 
+std::vector<char> WithEveryNthByteFlipped(std::vector<char> bytes, size_t n, size_t first) {
+    for (size_t i = first; i < bytes.size(); i += n) bytes[i] = static_cast<char>(~bytes[i]);
+    return bytes;
+}
+
 ProbedStream Probe(const std::string& path) {
     const std::string command = "ffprobe -v error -select_streams a:0 -show_entries "
                                 "stream=sample_rate,channels,duration,duration_ts -of default=noprint_wrappers=1 '" +

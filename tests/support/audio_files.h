@@ -14,6 +14,8 @@ std::vector<char> ReadTone(const std::string& name);
 // The bytes with those from offset from up to (not including) to replaced by noise, the same on
 // every run; to past the end stops at the end.
 std::vector<char> WithNoise(std::vector<char> bytes, size_t from, size_t to = SIZE_MAX);
+// The bytes with every nth one from offset first on inverted, as a faulty copy leaves them.
+std::vector<char> WithEveryNthByteFlipped(std::vector<char> bytes, size_t n, size_t first);
 
 struct ProbedStream {
     int sample_rate = 0;

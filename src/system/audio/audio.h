@@ -73,8 +73,9 @@ HSTREAM StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length,
 bool StreamFree(HSTREAM handle);
 
 QWORD ChannelGetLength(HSTREAM handle, uint32_t mode);
-// Whether the stream's file holds damaged stretches that decoding steps over (found when it was
-// created, or by the reads so far); the length and the reads cover the audio around them.
+// Whether the stream's file holds damaged stretches that decoding steps over, or ends before what
+// its own header states (found when it was created, or by the reads so far); the length and the
+// reads cover the audio there is.
 bool ChannelIsDamaged(HSTREAM handle);
 bool ChannelGetInfo(HSTREAM handle, ChannelInfo* info);
 // Refuses a position beyond the end (kErrorPosition) and keeps the old one.

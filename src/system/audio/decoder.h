@@ -19,7 +19,8 @@ public:
     // Frames decoded into out (frames x Channels() values); 0 at the end, negative on a decoder error.
     virtual int64_t Read(float* out, size_t frames) = 0;
     // Whether the file holds stretches that are no audio (damage), which decoding steps over as
-    // players do. Found when the file was opened, or by the reads so far.
+    // players do, or ends before what its own header states. Found when the file was opened, or by
+    // the reads so far.
     virtual bool Damaged() const = 0;
 };
 

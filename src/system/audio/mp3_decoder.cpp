@@ -2,50 +2,35 @@
 
 #include <mpg123.h>
 
-#include <sys/types.h>
+#include <utility>
+
+#include "system/audio/mp3_frame_check.h"
+#include "system/audio/mpeg_info_tag.h"
 
 namespace audio {
 
 namespace {
 
-mpg123_ssize_t ReadSource(void* source, void* out, size_t count) {
-    return static_cast<mpg123_ssize_t>(static_cast<MemorySource*>(source)->Read(out, count));
-}
-
-off_t SeekSource(void* source, off_t offset, int whence) {
-    return static_cast<off_t>(static_cast<MemorySource*>(source)->Seek(offset, whence));
-}
-
-// Only float output, at whatever rate and channel count the file has.
-bool AllowFloatOutput(mpg123_handle* handle) {
-    if (mpg123_format_none(handle) != MPG123_OK) return false;
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i) {
-        if (mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK) {
-            return false;
-        }
-    }
-    return true;
+// A file that ends before what its tag states was cut short. Some encoders count the tag's own
+// frame as well, so one frame less is no proof; the byte count may include tags before the audio,
+// so it is held against the whole file.
+bool ShorterThanItsTag(const MpegInfoTag& tag, uint64_t frames, size_t size) {
+    return (tag.frames && frames + 1 < *tag.frames) || (tag.bytes && size < *tag.bytes);
 }
 
 }  // namespace
 
-std::unique_ptr<Decoder> Mp3Decoder::Open(const uint8_t* data, size_t size) {
-    std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(data, size));
-    int error = MPG123_OK;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
-    if (handle == nullptr) return nullptr;
-    decoder->_handle = handle;
+Mp3Decoder::Mp3Decoder(const uint8_t* data, size_t size, std::vector<uint8_t> cleaned)
+    : _cleaned(std::move(cleaned)), _source(_cleaned.empty() ? data : _cleaned.data(), size) {}
 
-    // Decoder chatter must not reach standard error.
-    if (mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0) != MPG123_OK ||
-        !AllowFloatOutput(handle) ||
-        mpg123_replace_reader_handle(handle, ReadSource, SeekSource, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle, &decoder->_source) != MPG123_OK) {
-        return nullptr;
-    }
+std::unique_ptr<Decoder> Mp3Decoder::Open(const uint8_t* data, size_t size) {
+    Mp3FrameCheck frames = CheckMp3Frames(data, size);
+    std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(data, size, std::move(frames.cleaned)));
+    decoder->_damaged = frames.damaged;
+    decoder->_handle = OpenMp3Handle(&decoder->_source);
+    mpg123_handle* handle = decoder->_handle.get();
+    if (handle == nullptr) return nullptr;
+
     long rate = 0;
     int channels = 0;
     int encoding = 0;
@@ -68,7 +53,11 @@ std::unique_ptr<Decoder> Mp3Decoder::Open(const uint8_t* data, size_t size) {
         }
     }
     const off_t length = mpg123_length(handle);
-    if (length <= 0) return nullptr;
+    const off_t frame_count = mpg123_framelength(handle);
+    if (length <= 0 || frame_count <= 0) return nullptr;
+    if (ShorterThanItsTag(ReadMpegInfoTag(data, size), static_cast<uint64_t>(frame_count), size)) {
+        decoder->_damaged = true;
+    }
     decoder->_rate = static_cast<uint32_t>(rate);
     decoder->_channels = static_cast<uint32_t>(channels);
     decoder->_length = static_cast<uint64_t>(length);
@@ -76,16 +65,9 @@ std::unique_ptr<Decoder> Mp3Decoder::Open(const uint8_t* data, size_t size) {
     return decoder;
 }
 
-Mp3Decoder::~Mp3Decoder() {
-    if (_handle != nullptr) {
-        mpg123_close(_handle);
-        mpg123_delete(_handle);
-    }
-}
-
 bool Mp3Decoder::Seek(uint64_t frame) {
     if (frame > _length) return false;
-    return mpg123_seek(_handle, static_cast<off_t>(frame), SEEK_SET) >= 0;
+    return mpg123_seek(_handle.get(), static_cast<off_t>(frame), SEEK_SET) >= 0;
 }
 
 int64_t Mp3Decoder::Read(float* out, size_t frames) {
@@ -95,7 +77,7 @@ int64_t Mp3Decoder::Read(float* out, size_t frames) {
     const size_t wanted = frames * frame_bytes;
     while (filled < wanted) {
         size_t done = 0;
-        const int result = mpg123_read(_handle, bytes + filled, wanted - filled, &done);
+        const int result = mpg123_read(_handle.get(), bytes + filled, wanted - filled, &done);
         filled += done;
         if (result == MPG123_DONE) break;
         if (result == MPG123_NEW_FORMAT) continue;

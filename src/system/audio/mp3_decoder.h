@@ -1,11 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "system/audio/decoder.h"
 #include "system/audio/memory_source.h"
-
-struct mpg123_handle_struct;
+#include "system/audio/mp3_handle.h"
 
 namespace audio {
 
@@ -13,7 +13,6 @@ namespace audio {
 class Mp3Decoder final : public Decoder {
 public:
     static std::unique_ptr<Decoder> Open(const uint8_t* data, size_t size);
-    ~Mp3Decoder() override;
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
@@ -25,10 +24,13 @@ public:
     bool Damaged() const override { return _damaged; }
 
 private:
-    Mp3Decoder(const uint8_t* data, size_t size) : _source(data, size) {}
+    // Reads cleaned when it holds the file with its stray frames cleared, else the caller's bytes.
+    Mp3Decoder(const uint8_t* data, size_t size, std::vector<uint8_t> cleaned);
 
+    std::vector<uint8_t> _cleaned;
     MemorySource _source;
-    mpg123_handle_struct* _handle = nullptr;
+    // Declared after the source it reads, so that it closes first.
+    Mp3Handle _handle;
     uint32_t _rate = 0;
     uint32_t _channels = 0;
     uint64_t _length = 0;

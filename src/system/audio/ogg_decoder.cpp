@@ -21,15 +21,17 @@ int SeekSource(void* source, ogg_int64_t offset, int whence) {
 
 long TellSource(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->Tell()); }
 
-// Whether any byte of the file lies outside an intact page: noise between pages, a page whose
-// checksum fails, or a cut page at the end. The decoder passes over these without a word, and
-// a damaged end only shows as a shorter length.
-bool HasStrayBytes(const uint8_t* data, size_t size) {
+// Whether any byte of the file lies outside an intact page (noise between pages, a page whose
+// checksum fails, a cut page at the end) or the last page does not end the stream (a file cut
+// between two pages). The decoder passes over these without a word, and a damaged end only shows
+// as a shorter length.
+bool IsDamaged(const uint8_t* data, size_t size) {
     constexpr size_t kChunk = 65536;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     ogg_page page;
     bool stray = false;
+    bool ended = false;
     for (size_t offset = 0; offset < size && !stray;) {
         const size_t chunk = std::min(kChunk, size - offset);
         char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
@@ -38,11 +40,14 @@ bool HasStrayBytes(const uint8_t* data, size_t size) {
         ogg_sync_wrote(&sync, static_cast<long>(chunk));
         offset += chunk;
         long seek = 0;
-        while (!stray && (seek = ogg_sync_pageseek(&sync, &page)) != 0) stray = seek < 0;
+        while (!stray && (seek = ogg_sync_pageseek(&sync, &page)) != 0) {
+            stray = seek < 0;
+            if (seek > 0) ended = ogg_page_eos(&page) != 0;
+        }
     }
     stray = stray || sync.fill > sync.returned;
     ogg_sync_clear(&sync);
-    return stray;
+    return stray || !ended;
 }
 
 }  // namespace
@@ -71,7 +76,7 @@ std::unique_ptr<Decoder> OggDecoder::Open(const uint8_t* data, size_t size) {
     decoder->_rate = static_cast<uint32_t>(info->rate);
     decoder->_channels = static_cast<uint32_t>(info->channels);
     decoder->_length = static_cast<uint64_t>(length);
-    decoder->_damaged = HasStrayBytes(data, size);
+    decoder->_damaged = IsDamaged(data, size);
     return decoder;
 }
 

@@ -359,6 +359,69 @@ TEST_F(DamagedStreamTest, AnOggWithADamagedPageOrEndPlaysTheIntactPages) {
     EXPECT_TRUE(Decode(std::vector<char>(ogg.begin(), ogg.end() - 100)).damaged);
 }
 
+// The tone MP3 opens with an Info tag after its first frame's header and side information: the
+// flags at byte 40, then the frame count (78) and the byte count (the whole file's 16508).
+constexpr size_t kTagFlags = 40;
+constexpr size_t kTagFrames = 44;
+constexpr size_t kTagBytes = 48;
+
+std::vector<char> WithBigEndianWord(std::vector<char> bytes, size_t offset, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+}
+
+std::vector<char> FirstTenth(std::vector<char> bytes) {
+    bytes.resize(bytes.size() / 10);
+    return bytes;
+}
+
+// The bytes before the last Ogg page: a stream cut cleanly between two pages.
+std::vector<char> WithoutTheLastPage(std::vector<char> bytes) {
+    const std::string capture = "OggS";
+    const auto last = std::find_end(bytes.begin(), bytes.end(), capture.begin(), capture.end());
+    bytes.erase(last, bytes.end());
+    return bytes;
+}
+
+struct DamageCase {
+    const char* name;
+    std::vector<char> bytes;
+    bool damaged;
+};
+
+TEST_F(DamagedStreamTest, AFileShorterThanItsHeaderOrWithBrokenFramesIsDamagedAndTheDecoderSaysNothing) {
+    const std::vector<char> mp3 = audio_test::ReadTone("tone_1k_2s.mp3");
+    std::vector<char> behind_id3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20};
+    behind_id3.resize(30, 0);
+    behind_id3.insert(behind_id3.end(), mp3.begin(), mp3.end());
+    const uint32_t tenth = static_cast<uint32_t>(mp3.size() / 10);
+    const DamageCase cases[] = {
+        {"mp3 intact", mp3, false},
+        {"mp3 intact behind an ID3v2 tag", behind_id3, false},
+        {"mp3 cut to a tenth", FirstTenth(mp3), true},
+        // One count at a time: each alone shows the cut.
+        {"mp3 cut to a tenth, byte count fitted", WithBigEndianWord(FirstTenth(mp3), kTagBytes, tenth), true},
+        {"mp3 cut to a tenth, frame count 1", WithBigEndianWord(FirstTenth(mp3), kTagFrames, 1), true},
+        {"mp3 every 50th byte flipped", audio_test::WithEveryNthByteFlipped(mp3, 50, 49), true},
+        // With no counts to compare, the frames themselves show the damage.
+        {"mp3 every 50th byte flipped, tag without counts",
+         audio_test::WithEveryNthByteFlipped(WithBigEndianWord(mp3, kTagFlags, 0), 50, 49), true},
+        // From byte 10 on, the flips make a layer II frame, whose decoding libmpg123 reports on
+        // standard error even when told to be quiet.
+        {"mp3 every 50th byte flipped from byte 10 on", audio_test::WithEveryNthByteFlipped(mp3, 50, 10), true},
+        {"ogg cut between two pages", WithoutTheLastPage(audio_test::ReadTone("music_like_3s.ogg")), true},
+    };
+    for (const DamageCase& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const Decoded decoded = Decode(c.bytes);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.name;
+        ASSERT_TRUE(decoded.made) << c.name;
+        EXPECT_EQ(decoded.damaged, c.damaged) << c.name;
+        EXPECT_GT(decoded.length_frames, 0u) << c.name;
+        EXPECT_EQ(decoded.floats.size(), decoded.length_frames * 2) << c.name;
+    }
+}
+
 TEST(Fft2048Test, FullScaleSineOnABinPeaksAtOne) {
     audio::Fft2048 fft;
     std::vector<float> samples(audio::Fft2048::kSize);

@@ -350,6 +350,45 @@ TEST_F(MusicTest, ADamagedStreamPlaysWhatCanBeDecodedAndTheLogNamesTheFile) {
     EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::Not(::testing::HasSubstr("Music file")));
 }
 
+// A song cut short plays what there is, as a song whose end is noise does; both say so in the log.
+TEST_F(MusicTest, ASongCutShortOrWithFlippedBytesPlaysLoggedAsDamagedWithTheDecoderQuiet) {
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        double max_seconds;
+    };
+    const std::vector<char> tone = audio_test::ReadTone("tone_1k_2s.mp3");
+    const Case cases[] = {
+        // Its Info tag states 2 s; a tenth of the bytes holds a tenth of that.
+        {"cut to a tenth", std::vector<char>(tone.begin(), tone.begin() + tone.size() / 10), 0.25},
+        // These flips make a layer II frame, whose decoding libmpg123 reports on standard error even
+        // when told to be quiet.
+        {"every 50th byte flipped from byte 10 on", audio_test::WithEveryNthByteFlipped(tone, 50, 10), 2.0},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        GetRunSettings().music_path = dir.Write("data/music/song.mp3", std::string(c.bytes.begin(), c.bytes.end()));
+
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        {
+            Music music;
+            music.Start();
+            EXPECT_GT(music.GetLengthSeconds(), 0.0) << c.name;
+            EXPECT_LE(music.GetLengthSeconds(), c.max_seconds) << c.name;
+            EXPECT_TRUE(music.IsRunning()) << c.name;
+            EXPECT_TRUE(std::any_of(music._song_float.begin(), music._song_float.end(), [](float v) { return v != 0.0f; }))
+                << c.name;
+        }
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                    ContainsRegex("Music file 'data/music/song\\.mp3' is damaged: what is no audio is skipped, "
+                                  "[0-9]+\\.[0-9][0-9] s of it play\n"))
+            << c.name;
+        EXPECT_EQ(printed, "") << c.name;
+    }
+}
+
 TEST_F(MusicTest, AStreamOfNothingButNoiseEndsTheRunNamingTheFile) {
     ScopedWorkDir dir;
     const std::vector<char> noise = audio_test::WithNoise(std::vector<char>(16508), 0);
