@@ -16,8 +16,10 @@ from PIL import Image
 
 import show_capture
 
-# Small: a trace shows in any picture, and both runs draw every beat.
+# Small: a trace shows in any picture, and both runs draw every beat. No lead-in: what the
+# rehearsal leaves (a fire's history, a generator's state) stays in the show without it.
 SIZE = "320x180"
+LEAD_IN = "0"
 FIRST_BEATS = ["0.5", "2", "8", "24"]
 
 
@@ -27,7 +29,7 @@ def main():
     runs = {}
     for name, options in (("with", ()), ("without", ("--no-rehearsal",))):
         runs[name] = show_capture.capture_beats(capture, production, folder, os.path.join(out, name), beats, SIZE,
-                                                options)
+                                                LEAD_IN, options)
     faults = []
     for beat, with_path, without_path in zip(beats, runs["with"], runs["without"]):
         shown = numpy.asarray(Image.open(with_path).convert("RGB"), dtype=numpy.int16)
