@@ -172,8 +172,8 @@ void Ko22launch::Draw() {
     const float beat = _music->GetBeat();
     const float launch = _music->GetSyncValue("rcktLaunch");
     const bool lit = ko22launch::flames_lit(launch);
-    // The loading's rehearsal steps the flames and the smoke without moving them on: the show's
-    // start where they would without it.
+    // The loading's rehearsal steps the flames and the smoke without moving them on: the show
+    // starts them where they would stand without it.
     const bool rehearsal = Objects3D::DrawsHiddenNodes();
     const auto step = [beat, rehearsal](Effects::Fire& fire) {
         if (rehearsal) {
