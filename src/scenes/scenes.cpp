@@ -133,7 +133,7 @@ void Scenes::WaitAndStartMusic() {
     UpdateLoadingScreen(0.0f, true);
     datafile_init_finished = true;
     // After the loading screen's last picture: the rehearsal must meet the state the first frame meets.
-    Prewarm();
+    if (_rehearsal) Prewarm();
 
     _volume = GetRunSettings().volume;
     _music->SetVolume(_volume);

@@ -43,8 +43,11 @@ public:
     // and clears what it drew. The driver makes a program's machine code for a drawing state at
     // the first draw that uses them, which takes seconds in software: done here, before the music
     // starts, the show's first frame does not stall while the music already plays.
-    // WaitAndStartMusic calls it.
+    // WaitAndStartMusic calls it. The scenes leave their state as they found it (the run-time
+    // generator is kept here), so that the show starts as it would without it.
     void Prewarm();
+    // For tests that compare the show with and without the rehearsal; on by default.
+    void SetRehearsal(bool on) { _rehearsal = on; }
 
     int RenderWidth() const { return _render.width; }
     int RenderHeight() const { return _render.height; }
@@ -105,4 +108,5 @@ private:
     int32_t _avi_height = 0;
     AviDump _avi;
     bool _quit_posted = false;
+    bool _rehearsal = true;
 };

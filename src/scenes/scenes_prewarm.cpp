@@ -6,9 +6,13 @@
 #include "objects3d/objects3d.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scenes.h"
+#include "system/os_linux/crt_random.h"
 #include "util/fbo/fbo.h"
 
 void Scenes::Prewarm() {
+    // The scenes reseed the run-time generator and draw from it; the show goes on from the seed
+    // the start gave it.
+    const unsigned int random_state = os::GetRandomState();
     Objects3D::SetDrawHiddenNodes(true);
     ComposeFrame();
     RehearseUnselectedScenes(SelectedScenes());
@@ -22,6 +26,7 @@ void Scenes::Prewarm() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    os::srand(random_state);
 }
 
 void Scenes::RehearseUnselectedScenes(const SceneSelection& selected) {

@@ -24,6 +24,13 @@ foreach(slug ${ZORVANE_BUILDABLE_PRODUCTIONS})
   set_tests_properties(show.${slug}.frames_at_chosen_beats PROPERTIES
     LABELS gl TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 
+  # The loading's rehearsal of the first frame leaves the show as it would be without it.
+  add_test(NAME show.${slug}.rehearsal_leaves_no_trace
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_rehearsal.py $<TARGET_FILE:zorvane_capture> ${number}
+            ${folder} ${CMAKE_BINARY_DIR}/artifacts/show-rehearsal/${slug} ${ZORVANE_PRODUCTION_${slug}_CHOSEN_BEATS})
+  set_tests_properties(show.${slug}.rehearsal_leaves_no_trace PROPERTIES
+    LABELS gl TIMEOUT 900 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+
   # The moments a production lists for its words (titles, greetings): every word must read whole.
   set(text_moments ${CMAKE_SOURCE_DIR}/productions/${slug}/text_moments.txt)
   if(EXISTS ${text_moments})

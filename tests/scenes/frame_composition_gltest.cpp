@@ -7,6 +7,8 @@
 #include "scenes/scenes_gl_fixture.h"
 #include "support/audio_files.h"
 #include "system/audio/manual_output.h"
+#include "system/os_linux/clock.h"
+#include "system/os_linux/crt_random.h"
 #include "system/os_linux/message_queue.h"
 #include "util/fbo/fbo.h"
 #include "util/music/music.h"
@@ -21,6 +23,16 @@ std::string Show(glm::u8vec4 p) {
 const glm::vec4 kBlack(0.0f, 0.0f, 0.0f, 0.0f);
 const glm::vec4 kRed(1.0f, 0.0f, 0.0f, 0.0f);
 const glm::vec4 kGreen(0.0f, 1.0f, 0.0f, 0.0f);
+
+// Reseeds the run-time generator and draws from it, as the camera's shake does on every frame.
+class ReseedingScene : public Scene {
+public:
+    void Init() override {}
+    void Draw() override {
+        os::srand(77);
+        os::rand();
+    }
+};
 
 class FrameCompositionTest : public ScenesGlTest {
 protected:
@@ -215,6 +227,26 @@ TEST_F(FrameCompositionTest, PrewarmComposesThePresentFrameOffScreenAndLeavesNot
     // alone, laid over, is transparent.
     EXPECT_TRUE(PixelNear(Picture(), glm::vec4(0.25f, 1.0f, 0.25f, 0.0f), 2)) << Show(Picture());
     ExpectBarsBlack();
+}
+
+// The start seeds the run-time generator from the millisecond counter before the rehearsal, whose
+// scenes reseed it: the music starts with the start's seed all the same, with or without it.
+TEST_F(FrameCompositionTest, TheMusicStartsWithTheGeneratorAsTheStartSeededItWithOrWithoutTheRehearsal) {
+    constexpr uint64_t kNowMs = 4242;
+    os::ClockSource clock;
+    clock.tick_count_ms = [] { return kNowMs; };
+    os::SetClockSource(clock);
+    for (const bool rehearsal : {true, false}) {
+        SCOPED_TRACE(rehearsal ? "with the rehearsal" : "without");
+        Scenes& scenes = Build({{"ActiveScene1st", 3.0f}});
+        scenes.AddScene(std::make_unique<ReseedingScene>());
+        scenes.SetRehearsal(rehearsal);
+        scenes.WaitAndStartMusic();
+        EXPECT_EQ(os::GetRandomState(), static_cast<unsigned int>(kNowMs));
+        // The scenes the frame does not select are rehearsed too.
+        EXPECT_EQ(_red->_draws, rehearsal ? 1 : 0);
+    }
+    os::ResetClockSource();
 }
 
 TEST_F(FrameCompositionTest, AStoppedSongPostsTheQuitOnceAndNothingIsDrawnAfterIt) {

@@ -11,8 +11,10 @@
 // production's), --packed (read data.qmk; otherwise the loose files under data/), --size WxH (1280x720),
 // --samples N (16, the setup dialog's default), --lead-in BEATS (1: the frames of that much play,
 // at 30 per second, are drawn before each chosen beat, so that feedback effects and launched shots
-// stand as they would in play). Timing draws every STEP beats from FROM to below TO, presenting each
-// frame, and reports the start-up stages, the frame times and the frames that built a program.
+// stand as they would in play), --no-rehearsal (the music starts without the loading's rehearsal of
+// the first frame, to compare the show with and without it). Timing draws every STEP beats from
+// FROM to below TO, presenting each frame, and reports the start-up stages, the frame times and the
+// frames that built a program.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -52,8 +54,8 @@ struct Arguments {
 
 [[noreturn]] void Usage(const std::string& problem) {
     std::cerr << "zorvane_capture: " << problem << "\n"
-              << "usage: zorvane_capture [--production N|SLUG] [--packed] [--size WxH] [--samples N] [--lead-in BEATS] --out DIR BEAT...\n"
-              << "       zorvane_capture [--production N|SLUG] [--packed [--floor]] [--size WxH] [--samples N] --timing FROM TO STEP\n";
+              << "usage: zorvane_capture [--production N|SLUG] [--packed] [--size WxH] [--samples N] [--lead-in BEATS] [--no-rehearsal] --out DIR BEAT...\n"
+              << "       zorvane_capture [--production N|SLUG] [--packed [--floor]] [--size WxH] [--samples N] [--no-rehearsal] --timing FROM TO STEP\n";
     std::exit(2);
 }
 
@@ -105,6 +107,8 @@ Arguments Parse(int argc, char** argv) {
             args.lead_in = std::max(Number(next(i)), 0.0);
         } else if (arg == "--out") {
             args.out = next(i);
+        } else if (arg == "--no-rehearsal") {
+            args.show.rehearsal = false;
         } else if (arg == "--floor") {
             args.floor = true;
         } else if (arg == "--timing") {

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "main/show_loading.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/app_window.h"
+#include "system/os_linux/clock.h"
 #include "system/os_linux/window.h"
 #include "util/data/loading_screen.h"
 #include "util/music/music.h"
@@ -17,6 +20,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Where the show's millisecond counter starts: any fixed value does.
+constexpr uint64_t kShowClockStart = 1000000;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -50,8 +56,10 @@ ShowSession::ShowSession(const ShowOptions& options) {
     _startup.load_ms = MillisecondsSince(start);
 
     start = Clock::now();
+    _scenes->SetRehearsal(options.rehearsal);
     _scenes->WaitAndStartMusic();
     _startup.hold_ms = MillisecondsSince(start);
+    FollowShowClock();
 
     start = Clock::now();
     _scenes->DrawFrame();
@@ -65,6 +73,16 @@ ShowSession::ShowSession(const ShowOptions& options) {
 ShowSession::~ShowSession() {
     _scenes.reset();
     ReleaseLoadingScreen();
+    os::ResetClockSource();
+}
+
+void ShowSession::FollowShowClock() {
+    _show_ms = kShowClockStart;
+    os::ClockSource source;
+    source.tick_count_ms = [this] { return _show_ms; };
+    os::SetClockSource(std::move(source));
+    // The silent clock moves by the counter's steps since it last read it, which was the wall's.
+    _scenes->GetMusic()._last_ms = static_cast<uint32_t>(_show_ms);
 }
 
 double ShowSession::SecondsAt(double beat) const {
@@ -75,7 +93,9 @@ double ShowSession::SecondsAt(double beat) const {
 double ShowSession::BeatsPerSecond() const { return _scenes->GetMusic()._bpm / 60.0; }
 
 void ShowSession::DrawAt(double beat) {
-    _scenes->GetMusic().SetPositionSeconds(std::max(SecondsAt(beat), 0.0));
+    const double seconds = std::max(SecondsAt(beat), 0.0);
+    _show_ms = kShowClockStart + static_cast<uint64_t>(std::llround(seconds * 1000.0));
+    _scenes->GetMusic().SetPositionSeconds(seconds);
     _scenes->DrawFrame();
     glFinish();
 }

@@ -14,6 +14,9 @@ struct ShowOptions {
     int32_t samples = 16;
     // Off, a drawn frame stays in the back buffer to be read; on, every frame is presented as in play.
     bool swap = false;
+    // Off, the music starts without the loading's rehearsal of the first frame: the show it leaves
+    // behind must be the same.
+    bool rehearsal = true;
 };
 
 // Milliseconds of each start-up stage, in the order the program runs them.
@@ -32,7 +35,10 @@ struct Picture {
 };
 
 // The production of the working folder (the current one) started the way the program starts it,
-// with its music paused afterwards, so that the show can be drawn at any moment on demand.
+// with its music paused afterwards, so that the show can be drawn at any moment on demand. From the
+// music's start on, the millisecond counter follows the show rather than the wall: it stands at
+// the moment last drawn, so what steps with it (the ASCII fire, the roto-zoom) keeps the pace of
+// play and draws the same frames on every run.
 class ShowSession {
 public:
     explicit ShowSession(const ShowOptions& options);
@@ -49,7 +55,10 @@ public:
 
 private:
     double SecondsAt(double beat) const;
+    void FollowShowClock();
 
     StartupTimes _startup;
     std::unique_ptr<Scenes> _scenes;
+    // The show's moment on the millisecond counter.
+    uint64_t _show_ms = 0;
 };

@@ -50,14 +50,20 @@ const std::shared_ptr<Texture>& Fire::Picture() const {
 }
 
 void Fire::update(double time) {
+    _current = 1 - _current;
+    Step(_current, time);
+}
+
+void Fire::rehearse(double time) { Step(1 - _current, time); }
+
+void Fire::Step(int target_index, double time) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     // Resolved before our framebuffer is bound: resolving binds framebuffers of its own.
     const GLuint image = _image ? _image_resolver.Resolve(*_image) : 0;
 
-    _current = 1 - _current;
-    FBO& target = *_fbos[static_cast<size_t>(_current)];
-    const FBO& previous = *_fbos[static_cast<size_t>(1 - _current)];
+    FBO& target = *_fbos[static_cast<size_t>(target_index)];
+    const FBO& previous = *_fbos[static_cast<size_t>(1 - target_index)];
     target.Bind(false);
     _shader->Bind();
     _shader->SetFloat("time", static_cast<float>(time));

@@ -27,6 +27,9 @@ public:
     // One feedback step; the caller's framebuffer binding and viewport come back afterwards.
     // Blending is left off.
     void update(double time);
+    // A feedback step into the framebuffer the next update writes over unread: the same drawing as
+    // update, for a rehearsal, with the picture and its history left as they are.
+    void rehearse(double time);
     // update, then the newest picture tinted by _color over the unit square of the bound framebuffer.
     void render(double time) override;
 
@@ -46,6 +49,9 @@ public:
     glm::vec4 _color{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
+    // Draws the picture of framebuffer 1 - target through the flame shader into framebuffer target.
+    void Step(int target, double time);
+
     SampleResolver _image_resolver;
 };
 

@@ -103,15 +103,25 @@ void CubeFormers::Init() {
 void CubeFormers::Draw() {
     const int32_t k = cubeformers::sub_scene_index(Track("subScene"));
     const bool shadows = Track("shadows") > 0.5f;
-    DrawSubScene(k, shadows);
-    if (!Objects3D::DrawsHiddenNodes()) return;
+    if (!Objects3D::DrawsHiddenNodes()) {
+        DrawSubScene(k, shadows);
+        return;
+    }
     // The loading's rehearsal meets one sub-scene lit one way; the show switches between all three,
-    // with and without shadows, and each is drawn by programs of its own.
+    // with and without shadows, and each is drawn by programs of its own. The spiral recolours the
+    // light and moves its planes, which the show keeps until its own first spiral frame: the light
+    // and the shared camera come back as the rehearsal found them.
+    Camera& camera = *_sub_scenes.front()->_content.cameras.at(0);
+    const Light light = *_light;
+    const Camera view = camera;
+    DrawSubScene(k, shadows);
     for (int32_t other = 0; other < static_cast<int32_t>(_sub_scenes.size()); ++other) {
         for (bool lit : {true, false}) {
             if (other != k || lit != shadows) DrawSubScene(other, lit);
         }
     }
+    *_light = light;
+    camera = view;
 }
 
 void CubeFormers::DrawSubScene(int32_t k, bool shadows) {

@@ -38,11 +38,16 @@ std::shared_ptr<SceneNode> AddNamedShape(Objects3D& content, const std::shared_p
 }
 
 // The live flame picture on an engine plane while its track is above 0; otherwise the plane goes
-// dark and transparent and the fire stands still.
+// dark and transparent and the fire stands still. The loading's rehearsal steps it without moving
+// it on: the show's flames start where they would without it.
 void UpdateEngine(Material& material, Effects::Fire& fire, float engine, const glm::vec4& fleet_color, double time) {
     const glowblobs::EngineLook look = glowblobs::GetEngineLook(engine, fleet_color, material.base_color);
     if (look.fire_on) {
-        fire.update(time);
+        if (Objects3D::DrawsHiddenNodes()) {
+            fire.rehearse(time);
+        } else {
+            fire.update(time);
+        }
         const std::shared_ptr<Texture>& picture = fire.Picture();
         material.base_color_texture = picture;
         material.emissive_texture = picture;

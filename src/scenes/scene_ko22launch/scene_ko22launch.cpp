@@ -172,16 +172,26 @@ void Ko22launch::Draw() {
     const float beat = _music->GetBeat();
     const float launch = _music->GetSyncValue("rcktLaunch");
     const bool lit = ko22launch::flames_lit(launch);
+    // The loading's rehearsal steps the flames and the smoke without moving them on: the show
+    // starts them where they would stand without it.
+    const bool rehearsal = Objects3D::DrawsHiddenNodes();
+    const auto step = [beat, rehearsal](Effects::Fire& fire) {
+        if (rehearsal) {
+            fire.rehearse(beat);
+        } else {
+            fire.update(beat);
+        }
+    };
     std::shared_ptr<Texture> picture;
     std::shared_ptr<Texture> glow;
     if (lit) {
-        _flame_fire.update(beat);
+        step(_flame_fire);
         picture = _flame_fire.Picture();
-        _flame_glow_fire.update(beat);
+        step(_flame_glow_fire);
         glow = _flame_glow_fire.Picture();
     }
     for (const auto& [node, material] : _flame_materials) ko22launch::show_flame(*material, lit, picture, glow);
-    _smoke_fire.update(beat);
+    step(_smoke_fire);
     for (const auto& material : _smoke_materials) ko22launch::feed_smoke(*material, _smoke_fire.Picture());
 
     Camera& camera = *_objects3d._content.cameras.at(0);

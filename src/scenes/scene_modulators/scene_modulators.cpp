@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 #include <glm/ext/matrix_clip_space.hpp>
 
+#include "objects3d/objects3d.h"
 #include "scenes/scene_modulators/note_plot.h"
 #include "util/music/music.h"
 #include "util/shaderprogram/shaderconstructor.h"
@@ -76,7 +77,9 @@ void Modulators::Draw() {
     const NoteHistory::ValueSource values = [this](uint32_t track, double at) {
         return _music->GetNoteValues(track, at);
     };
-    _history.Update(beat, values);
+    // The loading's rehearsal draws the history as it stands and leaves it so: the show fills it
+    // from its own first frame.
+    if (!Objects3D::DrawsHiddenNodes()) _history.Update(beat, values);
 
     glLineWidth(2.0f);
     for (size_t t = 0; t < tracks; ++t) {

@@ -38,13 +38,16 @@ void QXSTrain::InitFire() {
     register_tracks(*_music, qxstrain::fire_tracks());
 }
 
+// The fire and the roto-zoom step with the millisecond counter, and the fire reseeds the run-time
+// generator: the loading's rehearsal steps neither, so that the show starts them as it would
+// without it. Their cells stay empty then; the picture is drawn all the same.
 void QXSTrain::FillAsciiCells() {
     if (_music->GetSyncValue("asciiScene") < 0.5f) {
         UpdateAsciiFire();
         return;
     }
     clear_cells(_ascii);
-    _roto_zoom->Advance();
+    if (!Objects3D::DrawsHiddenNodes()) _roto_zoom->Advance();
     const std::array<int32_t, 2> window = qxstrain::sprite_window(_music->GetBeat());
     _raw_sprite->Draw(window[0], window[1]);
 }
@@ -55,7 +58,7 @@ void QXSTrain::UpdateAsciiFire() {
     _ascii_fire->_decay_target = _music->GetSyncValue("fireDecayTarget");
     _ascii_fire->_decay_value = _music->GetSyncValue("fireDecay");
     // Not burning, the picture stays black and the heat field keeps its shape.
-    if (_music->GetSyncValue("fireBurn") > 0.5f) _ascii_fire->Update();
+    if (_music->GetSyncValue("fireBurn") > 0.5f && !Objects3D::DrawsHiddenNodes()) _ascii_fire->Update();
 }
 
 void QXSTrain::DrawFire() {

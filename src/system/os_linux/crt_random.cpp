@@ -28,6 +28,8 @@ float LinearRand(float min, float max) {
 
 void srand(unsigned int seed) { g_state = seed; }
 
+unsigned int GetRandomState() { return g_state; }
+
 int rand() {
     g_state = g_state * 214013u + 2531011u;
     return static_cast<int>((g_state >> 16) & 0x7FFFu);

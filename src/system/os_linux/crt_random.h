@@ -9,6 +9,8 @@ namespace os {
 inline constexpr int kRandMax = 32767;
 
 void srand(unsigned int seed);
+// The generator's whole state: srand with it goes on with the same sequence.
+unsigned int GetRandomState();
 // 0 .. kRandMax.
 int rand();
 

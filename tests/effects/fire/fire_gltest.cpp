@@ -77,6 +77,28 @@ TEST_F(FireGlTest, UpdatesPingPongBetweenTwoFramebuffersThatStartCleared) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A rehearsal does the work of the next step into the framebuffer that step will write over, and
+// leaves the newest picture and every later one as they would be without it.
+TEST_F(FireGlTest, ARehearsalDrawsTheNextStepAndLeavesThePicturesAsWithoutIt) {
+    Effects::Fire plain(0);
+    Effects::Fire rehearsed(0);
+    for (int step = 0; step < 10; ++step) {
+        plain.update(step / 60.0);
+        rehearsed.update(step / 60.0);
+    }
+    const std::vector<glm::vec4> newest = Newest(rehearsed);
+    rehearsed.rehearse(10 / 60.0);
+    EXPECT_EQ(rehearsed._current, plain._current);
+    EXPECT_TRUE(Newest(rehearsed) == newest);
+    const int scratch = 1 - rehearsed._current;
+    plain.update(10 / 60.0);
+    EXPECT_TRUE(Framebuffer(rehearsed, scratch) == Newest(plain)) << "the step's own picture";
+
+    for (int step = 10; step < 20; ++step) rehearsed.update(step / 60.0);
+    for (int step = 11; step < 20; ++step) plain.update(step / 60.0);
+    EXPECT_TRUE(Newest(rehearsed) == Newest(plain));
+}
+
 TEST_F(FireGlTest, EachModeSendsItsTuning) {
     struct Case {
         int mode;

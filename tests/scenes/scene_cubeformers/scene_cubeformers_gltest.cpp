@@ -223,6 +223,34 @@ TEST_F(CubeFormersGlTest, ARehearsalBuildsTheProgramsOfEverySubSceneLitEitherWay
     }
 }
 
+// The rehearsal at the grid draws the spiral too, which recolours the light and moves its planes;
+// the show keeps the light Init made, and the camera as it stood, until its own first spiral frame.
+TEST_F(CubeFormersGlTest, ARehearsalLeavesTheLightAndTheCameraAsItFoundThem) {
+    Build();
+    Set("subScene", 0.0f);
+    Set("shadNear", 0.5f);
+    Set("shadFar", 70.0f);
+    Look(glm::vec3(18.0f, 10.0f, -16.0f), glm::vec3(0.0f, 0.0f, 24.0f));
+    AtBeat(4.0);
+    const Camera& camera = *_scene->_sub_scenes[0]->_content.cameras.at(0);
+    const glm::mat4 view = camera.view;
+    const glm::vec3 eye = camera.eye;
+    RenderRehearsal(*_scene, *_target, *_scene->_sub_scenes[0]);
+    EXPECT_EQ(_scene->_light->color, glm::vec3(1.0f, 1.0f, 0.8f));
+    EXPECT_EQ(_scene->_light->znear, 0.05f);
+    EXPECT_EQ(_scene->_light->zfar, 100.0f);
+    EXPECT_EQ(camera.view, view);
+    EXPECT_EQ(camera.eye, eye);
+
+    // The show's own spiral frame lights it the spiral's way.
+    Set("subScene", 1.0f);
+    Render();
+    EXPECT_EQ(_scene->_light->color, glm::vec3(1.0f, 0.8f, 0.4f));
+    EXPECT_EQ(_scene->_light->znear, 0.5f);
+    EXPECT_EQ(_scene->_light->zfar, 70.0f);
+    EXPECT_EQ(camera.eye, glm::vec3(18.0f, 10.0f, -16.0f));
+}
+
 TEST_F(CubeFormersGlTest, GridCubesFlashWhereTheSecondNoteSays) {
     // The second key of note track 1 held over beat 2 only.
     Build({{}, {{1.5, 2.5}}});

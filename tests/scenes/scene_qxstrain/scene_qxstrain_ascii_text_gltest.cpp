@@ -212,6 +212,32 @@ TEST_F(QXSTrainAsciiTextGlTest, TheFireBurnsOnTheClockAndStandsStillWhileThePict
     EXPECT_EQ(NonEmptyCells(), 0);
 }
 
+// The loading's rehearsal comes while the counter runs on: it steps neither the fire nor the
+// roto-zoom, so that the show meets both as it would without it.
+TEST_F(QXSTrainAsciiTextGlTest, ARehearsalStepsNeitherTheFireNorTheRotoZoom) {
+    Build(false);
+    Burn(4);
+    const auto rehearse = [this] {
+        _now_ms += 5 * 16;
+        Objects3D::SetDrawHiddenNodes(true);
+        Render();
+        Objects3D::SetDrawHiddenNodes(false);
+    };
+    const auto heat = _scene->_ascii_fire->_heat;
+    const std::vector<glm::mat4> fire = _scene->_fire_node->transforms;
+    rehearse();
+    EXPECT_TRUE(_scene->_ascii_fire->_heat == heat);
+    EXPECT_EQ(_scene->_fire_node->transforms, fire);
+
+    Set("asciiScene", 1.0f);
+    Burn(1);
+    const int32_t angle = _scene->_roto_zoom->Angle();
+    const int32_t zoom = _scene->_roto_zoom->Zoom();
+    rehearse();
+    EXPECT_EQ(_scene->_roto_zoom->Angle(), angle);
+    EXPECT_EQ(_scene->_roto_zoom->Zoom(), zoom);
+}
+
 TEST_F(QXSTrainAsciiTextGlTest, FullScreenTheAsciiPictureFillsTheLargestRectangleOfTheAspectAndTheRestKeepsItsColour) {
     Build(false);
     Set("asciiFullScreen", 1.0f);

@@ -16,6 +16,18 @@ TEST(CrtRandomTest, MatchesTheRuntimeLibrarySequence) {
     EXPECT_EQ(os::rand(), 400);
 }
 
+// Work that reseeds the generator in between does not break a sequence handed back its state.
+TEST(CrtRandomTest, ItsStateHandedBackToSrandGoesOnWithTheSameSequence) {
+    os::srand(1);
+    os::rand();
+    const unsigned int state = os::GetRandomState();
+    os::srand(99);
+    os::rand();
+    os::srand(state);
+    EXPECT_EQ(os::rand(), 18467);
+    EXPECT_EQ(os::rand(), 6334);
+}
+
 TEST(CrtRandomTest, StaysWithinRandMax) {
     os::srand(12345);
     for (int i = 0; i < 100000; ++i) {
