@@ -10,9 +10,11 @@ cd "$ROOT"
 scripts/install-deps.sh
 
 configure_and_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The sanitized tree takes the generated content of the first one: same sources, same bytes.
-configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_BENCHMARKS=OFF \
-  -DZORVANE_GENERATED_ROOT="$ROOT/build/test/generated-content"
+# The sanitized tree takes the generated content of the first one: same sources, same bytes. It
+# builds only what its runs below use: the unit tests and the tests' own program.
+cmake -S "$ROOT" -B build/asan -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON \
+  -DZORVANE_BENCHMARKS=OFF -DZORVANE_GENERATED_ROOT="$ROOT/build/test/generated-content" >/dev/null
+cmake --build build/asan -j "$JOBS" --target zorvane_unit_tests zorvane_test_production
 cmake -S tests/fuzz -B build/fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/fuzz -j "$JOBS"
 
@@ -56,7 +58,7 @@ for i in "${!fuzz_targets[@]}"; do
 done
 
 echo "== All tests (Xvfb)"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+xvfb-run -a -s "$XVFB_SERVER_ARGS" \
   ctest --test-dir build/test --output-on-failure -j "$JOBS" || note_failed_tests build/test
 
 echo "== Tests without OpenGL under ASan + UBSan"
@@ -69,7 +71,7 @@ echo "== The program's start-up and shut-down under ASan + UBSan (Xvfb)"
 # the unit run above, not here: the leak checker stops every thread of the process at exit, and
 # with the driver's and the desktop libraries' threads still winding down its tracer can crash.
 ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  xvfb-run -a -s "$XVFB_SERVER_ARGS" \
   ctest --test-dir build/asan --output-on-failure -L e2e -R '^e2e\.startup\.' || note_failed_tests build/asan
 
 if [ "$status" -ne 0 ]; then
@@ -83,7 +85,7 @@ if [ "$status" -ne 0 ]; then
     mapfile -t names < <(cut -d: -f2- "$kept.failed")
     scripts/failed-test-output.sh "$kept.log" "${names[@]}"
     echo "-- Once more in $dir"
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure \
+    xvfb-run -a -s "$XVFB_SERVER_ARGS" ctest --test-dir "$dir" --output-on-failure \
       -I "0,0,0,$(cut -d: -f1 "$kept.failed" | paste -sd ',')" || true
   done
 fi

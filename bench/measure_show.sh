@@ -39,5 +39,5 @@ run=("$capture" --production "$number" "${packed[@]}" --size "$size" --samples "
 if [[ -n "${DISPLAY:-}" ]]; then
   "${run[@]}"
 else
-  xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}"
+  xvfb-run -a -s "$XVFB_SERVER_ARGS" "${run[@]}"
 fi

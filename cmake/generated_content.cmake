@@ -12,9 +12,9 @@ set(ZORVANE_PYTHON /usr/bin/python3)
 #                   [TEST_ARGS <arguments for the reproducibility test, default ARGS>...])
 # Runs "<python> <script> --out ${ZORVANE_GENERATED_ROOT} [args]" when a listed output is missing or
 # a source changed; the target zorvane_generated_content builds them all. Each generator also gets
-# the test "generator.<name>.reproducible": two runs into fresh folders write exactly the listed
-# outputs, byte for byte the same (slow generators test a smaller size of the same code through
-# TEST_ARGS).
+# the test "generator.<name>.reproducible": two runs write exactly the listed outputs, byte for byte
+# the same; the build's run is the first, a run into a fresh folder the second (slow generators test
+# a smaller size of the same code through TEST_ARGS, in two fresh runs).
 function(zorvane_generator)
   cmake_parse_arguments(GEN "" "NAME;SCRIPT" "OUTPUTS;DEPENDS;ARGS;TEST_ARGS" ${ARGN})
   set(outputs)
@@ -28,18 +28,24 @@ function(zorvane_generator)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Generating ${GEN_NAME}"
     VERBATIM)
-  if(NOT DEFINED GEN_TEST_ARGS)
-    set(GEN_TEST_ARGS ${GEN_ARGS})
-  endif()
   set(expected)
   foreach(output ${GEN_OUTPUTS})
     list(APPEND expected --expect ${output})
   endforeach()
-  add_test(NAME generator.${GEN_NAME}.reproducible
-    COMMAND ${ZORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tools/common/check_reproducible.py
-            --script ${CMAKE_SOURCE_DIR}/${GEN_SCRIPT} ${expected} -- ${GEN_TEST_ARGS}
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(generator.${GEN_NAME}.reproducible PROPERTIES LABELS unit)
+  # Tested with the build's own arguments, the build's output stands for the first of the two runs.
+  set(first_run)
+  if(NOT DEFINED GEN_TEST_ARGS)
+    set(GEN_TEST_ARGS ${GEN_ARGS})
+    set(first_run --built ${ZORVANE_GENERATED_ROOT})
+  endif()
+  # A generator runs no engine code: the sanitized tree has nothing to add to its test.
+  if(NOT ZORVANE_SANITIZE)
+    add_test(NAME generator.${GEN_NAME}.reproducible
+      COMMAND ${ZORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tools/common/check_reproducible.py
+              --script ${CMAKE_SOURCE_DIR}/${GEN_SCRIPT} ${first_run} ${expected} -- ${GEN_TEST_ARGS}
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(generator.${GEN_NAME}.reproducible PROPERTIES LABELS unit)
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZORVANE_GENERATED_OUTPUTS ${outputs})
 endfunction()
 

@@ -1,5 +1,8 @@
 # Shared by play.sh and test.sh: where things are, and how many jobs to build with.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The virtual screen of the test runs. An X server resets when its last client leaves and drops the
+# connections that arrive meanwhile: with tests coming and going that would refuse a test its display.
+XVFB_SERVER_ARGS="-screen 0 1920x1080x24 -noreset"
 # JOBS from the environment sets the build's job count.
 JOBS="${JOBS:-$(nproc)}"
 # ccache keeps its cache in the user's own folder, so fresh clones on one machine share it.

@@ -24,8 +24,10 @@ class Display:
 
     def __init__(self):
         read_fd, write_fd = os.pipe()
+        # Without -noreset the server resets whenever its last client leaves (this harness's own
+        # probes do) and drops the connections that arrive meanwhile, the program's among them.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:

@@ -5,6 +5,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -48,21 +49,34 @@ def item_boxes(width, height):
             for name, (x, y, cx, cy) in ITEMS.items()}
 
 
+def shoot_dialog(display, geometry, artifacts):
+    """The dialog's picture, once every item has been drawn: the window is mapped before the toolkit
+    draws into it, which on a busy machine can take a while."""
+    os.makedirs(artifacts, exist_ok=True)
+    screen = os.path.join(artifacts, "setup_dialog_screen.png")
+    shot = os.path.join(artifacts, "setup_dialog.png")
+    left, top, width, height = geometry
+    deadline = time.monotonic() + harness.WAIT_LIMIT
+    while True:
+        harness.run_tool(display, "import", "-window", "root", screen)
+        subprocess.run(["convert", screen, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "+repage", shot],
+                       check=True)
+        drawn = all(probe(shot, box, "standard_deviation") > 0.02 for box in item_boxes(width, height).values())
+        if drawn or time.monotonic() > deadline:
+            return shot
+        time.sleep(0.1)
+
+
 def case_shows_its_controls(display, binary, artifacts):
     run = harness.Run(binary, display.env())
     dialog = harness.find_window(display, TITLE)
     geometry = harness.window_geometry(display, dialog)
-    os.makedirs(artifacts, exist_ok=True)
-    screen = os.path.join(artifacts, "setup_dialog_screen.png")
-    harness.run_tool(display, "import", "-window", "root", screen)
+    shot = shoot_dialog(display, geometry, artifacts)
     harness.press(display, dialog, "Escape")
     code, out = run.finish()
 
-    left, top, width, height = geometry
+    width, height = geometry[2:]
     expect(width < 600 and height < 300, "not a small dialog: %r" % (geometry,), out)
-    shot = os.path.join(artifacts, "setup_dialog.png")
-    subprocess.run(["convert", screen, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "+repage", shot],
-                   check=True)
     boxes = item_boxes(width, height)
     for name, box in boxes.items():
         expect(probe(shot, box, "standard_deviation") > 0.02, "nothing drawn for %s at %r" % (name, box), out)

@@ -55,6 +55,30 @@ class CheckReproducible(unittest.TestCase):
                 problems = check_reproducible.compare(self.scripts[name], ["arg"], expected)
                 self.assertTrue(any(message in p for p in problems), problems)
 
+    def test_the_builds_own_run_stands_for_the_first(self):
+        cases = [
+            ("steady", ["data/a/one.bin", "data/b/two.bin"], None),
+            ("noisy", ["data/a/one.bin", "data/b/two.bin"], "data/b/two.bin differs between the runs from byte "),
+            ("growing", ["data/a/one.bin"], "the runs wrote different files"),
+        ]
+        for name, expected, message in cases:
+            with self.subTest(generator=name):
+                built = os.path.join(self._scratch.name, "built-" + name)
+                check_reproducible.run_generator(self.scripts[name], ["arg"], built)
+                problems = check_reproducible.compare(self.scripts[name], ["arg"], expected, built)
+                if message is None:
+                    self.assertEqual([], problems)
+                else:
+                    self.assertTrue(any(message in p for p in problems), problems)
+
+    def test_a_build_that_lacks_an_output_is_named(self):
+        built = os.path.join(self._scratch.name, "built")
+        check_reproducible.run_generator(self.scripts["steady"], ["arg"], built)
+        os.remove(os.path.join(built, "data/b/two.bin"))
+        problems = check_reproducible.compare(self.scripts["steady"], ["arg"], ["data/a/one.bin", "data/b/two.bin"],
+                                              built)
+        self.assertTrue(any("expected the outputs" in p for p in problems), problems)
+
     def test_a_failing_generator_stops_the_check(self):
         with self.assertRaises(SystemExit) as caught:
             check_reproducible.compare(self.scripts["failing"], [], None)

@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """Runs a content generator twice, each time into a fresh folder, and compares what it wrote.
 
-  check_reproducible.py --script tools/x/make_y.py [--expect data/...]... [-- generator arguments]
+  check_reproducible.py --script tools/x/make_y.py [--built ROOT] [--expect data/...]... [-- generator arguments]
 
 Fails (exit 1) when the two runs differ in any file or any byte, when the generator fails, or when
 it writes other files than the ones expected (each --expect names one data-relative output).
+With --built, the build's own run of the generator with the same arguments, into ROOT, stands for
+the first run: the generator runs once more, into a fresh folder, and its expected outputs are
+compared with the build's.
 """
 import argparse
 import os
@@ -42,14 +45,18 @@ def first_difference(path_a, path_b):
     return min(len(data_a), len(data_b))
 
 
-def compare(script, args, expected):
+def compare(script, args, expected, built=None):
     """The list of problems found; empty when the generator is reproducible."""
     problems = []
     with tempfile.TemporaryDirectory(prefix="zorvane-repro-") as scratch:
         first, second = os.path.join(scratch, "first"), os.path.join(scratch, "second")
-        os.mkdir(first)
         os.mkdir(second)
-        files_first = run_generator(script, args, first)
+        if built is None:
+            os.mkdir(first)
+            files_first = run_generator(script, args, first)
+        else:
+            first = built
+            files_first = sorted(name for name in expected if os.path.isfile(os.path.join(built, name)))
         files_second = run_generator(script, args, second)
         if files_first != files_second:
             problems.append(f"the runs wrote different files: {files_first} and {files_second}")
@@ -68,10 +75,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--script", required=True, help="the generator script")
     parser.add_argument("--expect", action="append", help="a data-relative output the generator must write")
+    parser.add_argument("--built", help="the root the build generated into with the same arguments")
     parser.add_argument("args", nargs=argparse.REMAINDER, help="arguments for the generator, after --")
     options = parser.parse_args()
     args = options.args[1:] if options.args[:1] == ["--"] else options.args
-    problems = compare(options.script, args, options.expect)
+    if options.built is not None and options.expect is None:
+        parser.error("--built needs the outputs to compare (--expect)")
+    problems = compare(options.script, args, options.expect, options.built)
     for problem in problems:
         print(f"{options.script}: {problem}", file=sys.stderr)
     if problems:

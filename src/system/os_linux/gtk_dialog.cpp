@@ -31,19 +31,6 @@ struct BaseUnits {
     int Down(int units) const { return units * y / 8; }
 };
 
-// A busy X server refuses new clients for a moment once its queue of waiting connections is full
-// (the connection fails with EAGAIN); a second later it takes them again.
-constexpr int kDisplayAttempts = 10;
-constexpr gulong kDisplayRetryMicroseconds = 100000;
-
-bool InitGtkOnDisplay() {
-    for (int attempt = 1;; ++attempt) {
-        if (gtk_init_check(nullptr, nullptr)) return true;
-        if (attempt == kDisplayAttempts) return false;
-        g_usleep(kDisplayRetryMicroseconds);
-    }
-}
-
 bool OpenDisplay() {
     static const bool opened = [] {
         // Without a display GTK would complain on standard error; the caller reports it instead.
@@ -52,7 +39,7 @@ bool OpenDisplay() {
         gdk_set_allowed_backends("x11");
         // The process keeps the C locale: number parsing and formatting must not follow the user's.
         gtk_disable_setlocale();
-        if (!InitGtkOnDisplay()) return false;
+        if (!gtk_init_check(nullptr, nullptr)) return false;
         WatchTerminationSignals();
         GtkCssProvider* css = gtk_css_provider_new();
         gtk_css_provider_load_from_data(css, kCompactStyle, -1, nullptr);
