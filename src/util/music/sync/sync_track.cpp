@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -12,6 +13,8 @@ double ClampRow(double row) {
     return std::clamp(row, static_cast<double>(std::numeric_limits<int32_t>::min()),
                       static_cast<double>(std::numeric_limits<int32_t>::max()));
 }
+
+bool RowBefore(const SyncTrackKey& a, const SyncTrackKey& b) { return a.row < b.row; }
 
 }  // namespace
 
@@ -64,6 +67,29 @@ void SyncTrack::SetKey(const SyncTrackKey& key) {
     } else {
         _keys.insert(_keys.begin() + (-i - 1), key);
     }
+}
+
+void SyncTrack::MergeKeys(std::vector<SyncTrackKey>* keys) {
+    if (keys->empty()) return;
+    // Stable, so that keys for one row stay in the order they came in.
+    if (!std::is_sorted(keys->begin(), keys->end(), RowBefore)) {
+        std::stable_sort(keys->begin(), keys->end(), RowBefore);
+    }
+    // The stored keys before the first new one stay where they are; keys sent in row order, as an
+    // editor uploads a track, only add to the end.
+    const auto first_moved = std::lower_bound(_keys.begin(), _keys.end(), keys->front(), RowBefore);
+    const std::vector<SyncTrackKey> moved(first_moved, _keys.end());
+    _keys.erase(first_moved, _keys.end());
+    auto stored = moved.begin();
+    for (auto key = keys->begin(); key != keys->end(); ++key) {
+        while (stored != moved.end() && stored->row < key->row) _keys.push_back(*stored++);
+        if (stored != moved.end() && stored->row == key->row) ++stored;
+        const auto next = std::next(key);
+        if (next != keys->end() && next->row == key->row) continue;  // a later key replaces it
+        _keys.push_back(*key);
+    }
+    _keys.insert(_keys.end(), stored, moved.end());
+    keys->clear();
 }
 
 bool SyncTrack::DeleteKey(int32_t row) {
