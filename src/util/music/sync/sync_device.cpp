@@ -16,8 +16,8 @@ namespace {
 
 // A receive takes up to about a thousand set keys.
 constexpr size_t kReceiveChunkSize = 16 * 1024;
-// Sorted in about a millisecond.
-constexpr size_t kKeysPerMerge = 16384;
+// Small enough to merge into a track of half a million keys in about a millisecond.
+constexpr size_t kKeysPerMerge = 4096;
 
 bool sockets_started = false;
 

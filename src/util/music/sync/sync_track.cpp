@@ -75,20 +75,31 @@ void SyncTrack::MergeKeys(std::vector<SyncTrackKey>* keys) {
     if (!std::is_sorted(keys->begin(), keys->end(), RowBefore)) {
         std::stable_sort(keys->begin(), keys->end(), RowBefore);
     }
-    // The stored keys before the first new one stay where they are; keys sent in row order, as an
-    // editor uploads a track, only add to the end.
-    const auto first_moved = std::lower_bound(_keys.begin(), _keys.end(), keys->front(), RowBefore);
-    const std::vector<SyncTrackKey> moved(first_moved, _keys.end());
-    _keys.erase(first_moved, _keys.end());
-    auto stored = moved.begin();
+    // Of the keys for one row the last stays; one for a row that holds a key replaces it there.
+    auto added = keys->begin();
     for (auto key = keys->begin(); key != keys->end(); ++key) {
-        while (stored != moved.end() && stored->row < key->row) _keys.push_back(*stored++);
-        if (stored != moved.end() && stored->row == key->row) ++stored;
         const auto next = std::next(key);
-        if (next != keys->end() && next->row == key->row) continue;  // a later key replaces it
-        _keys.push_back(*key);
+        if (next != keys->end() && next->row == key->row) continue;
+        const std::ptrdiff_t stored = FindKey(key->row);
+        if (stored >= 0) {
+            _keys[stored] = *key;
+        } else {
+            *added++ = *key;
+        }
     }
-    _keys.insert(_keys.end(), stored, moved.end());
+    keys->erase(added, keys->end());
+    // The rest go in from the back, so each stored key after the first new one moves once; keys
+    // sent in row order, as an editor uploads a track, only add to the end.
+    const auto stored_count = static_cast<std::ptrdiff_t>(_keys.size());
+    _keys.resize(_keys.size() + keys->size());
+    auto stored_end = _keys.begin() + stored_count;
+    auto write = _keys.end();
+    for (auto key = keys->rbegin(); key != keys->rend(); ++key) {
+        const auto after = std::upper_bound(_keys.begin(), stored_end, *key, RowBefore);
+        write = std::move_backward(after, stored_end, write);
+        stored_end = after;
+        *--write = *key;
+    }
     keys->clear();
 }
 

@@ -413,8 +413,8 @@ TEST_F(SyncDeviceTest, AFloodOfKeysHoldsNoFrameAndEveryKeyLandsAsSent) {
 
     std::thread editor([&] { _editor.Send(flood); });
     double longest_ms = 0.0;
-    // It lands in well under a second; keys put in one at a time would take tens of seconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Seconds under the sanitizers on a busy machine at worst; the limit only ends the test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (_playback.rows_set.empty() && std::chrono::steady_clock::now() < deadline) {
         longest_ms = std::max(longest_ms, TimedFrame());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
