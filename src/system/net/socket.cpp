@@ -132,6 +132,18 @@ bool RecvAllWithin(SOCKET sock, void* data, size_t size, int timeout_ms) {
     return true;
 }
 
+std::ptrdiff_t RecvAvailable(SOCKET sock, void* data, size_t size) {
+    // A receive of nothing reads like a closed peer.
+    if (size == 0) return 0;
+    for (;;) {
+        const ssize_t got = recv(sock, data, size, MSG_DONTWAIT);
+        if (got > 0) return got;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        return -1;
+    }
+}
+
 bool IsReadable(SOCKET sock) {
     pollfd entry{};
     entry.fd = sock;

@@ -33,6 +33,10 @@ bool RecvAll(SOCKET sock, void* data, size_t size);
 // otherwise.
 bool RecvAllWithin(SOCKET sock, void* data, size_t size, int timeout_ms);
 
+// Receives what has arrived, up to size bytes, without waiting: the count received, 0 when nothing
+// is waiting (or size is 0), -1 when the peer closed the connection or it failed.
+std::ptrdiff_t RecvAvailable(SOCKET sock, void* data, size_t size);
+
 // Whether a receive would not block right now (data waiting, or the peer closed). Never waits.
 bool IsReadable(SOCKET sock);
 

@@ -123,4 +123,38 @@ TEST(SocketTest, ABoundedReceiveGivesUpAfterItsTimeOutWhateverThePeerTrickles) {
     net::closesocket(sock);
 }
 
+TEST(SocketTest, ReceivingWhatHasArrivedNeverWaits) {
+    FakeSyncEditor editor;
+    const net::SOCKET sock = ConnectGreeted(editor, 5000);
+    ASSERT_NE(sock, net::INVALID_SOCKET);
+    char bytes[8] = {};
+    // Polls until the editor's bytes, or its close, have come through.
+    const auto receive_arrived = [&] {
+        std::ptrdiff_t got = 0;
+        for (int i = 0; i < 400 && got == 0; ++i) {
+            got = net::RecvAvailable(sock, bytes, sizeof(bytes));
+            if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return got;
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(net::RecvAvailable(sock, bytes, sizeof(bytes)), 0);
+    EXPECT_LT(MsSince(start), 5 * kTimeoutMs);
+
+    // What has come is taken, however much was asked for.
+    ASSERT_TRUE(editor.Send({1, 2, 3}));
+    ASSERT_EQ(receive_arrived(), 3);
+    EXPECT_EQ(std::string(bytes, bytes + 3), std::string("\x01\x02\x03"));
+    ASSERT_TRUE(editor.Send({4}));
+    for (int i = 0; i < 400 && !net::IsReadable(sock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Asking for nothing takes nothing and does not read as a close.
+    EXPECT_EQ(net::RecvAvailable(sock, bytes, 0), 0);
+    EXPECT_EQ(receive_arrived(), 1);
+
+    editor.CloseClient();
+    EXPECT_EQ(receive_arrived(), -1);
+    net::closesocket(sock);
+}
+
 }  // namespace

@@ -7,16 +7,28 @@
 #include <filesystem>
 #include <system_error>
 
+#include "system/os_linux/clock.h"
 #include "util/log/log.h"
 
 uint16_t sync_editor_port = kSyncEditorPort;
 
 namespace {
 
-// An editor that never stops sending must not hold a frame for ever: the rest waits for the next.
-constexpr int kMaxCommandsPerUpdate = 65536;
+// A receive takes up to about a thousand set keys.
+constexpr size_t kReceiveChunkSize = 16 * 1024;
+// Small enough to merge into a track of half a million keys in about a millisecond.
+constexpr size_t kKeysPerMerge = 4096;
 
 bool sockets_started = false;
+
+// The performance counter in milliseconds, so that tests can move the budget's clock.
+double CounterMs() {
+    int64_t count = 0;
+    int64_t frequency = 0;
+    os::QueryPerformanceCounter(&count);
+    os::QueryPerformanceFrequency(&frequency);
+    return frequency > 0 ? static_cast<double>(count) / static_cast<double>(frequency) * 1000.0 : 0.0;
+}
 
 }  // namespace
 
@@ -28,6 +40,8 @@ SyncDevice::~SyncDevice() { CloseConnection(); }
 void SyncDevice::CloseConnection() {
     net::closesocket(_sock);
     _sock = net::INVALID_SOCKET;
+    // A command cut off belongs to the connection that is gone.
+    _received.Clear();
 }
 
 bool SyncDevice::Send(const std::vector<char>& message) {
@@ -70,24 +84,63 @@ int SyncDevice::Update(int32_t row, void* callback_data) {
     if (!_client_mode) return 0;
     if (!IsConnected()) return -1;
 
-    const SyncReceive receive = [this](void* destination, size_t size) {
-        return net::RecvAll(_sock, destination, size);
-    };
-    for (int handled = 0; handled < kMaxCommandsPerUpdate && net::IsReadable(_sock); ++handled) {
-        EditorCommand command;
-        const EditorCommandResult result = ReadEditorCommand(receive, &command);
-        if (result == EditorCommandResult::Unknown) std::fprintf(stderr, "unknown cmd: %02x\n", command.code);
-        if (result != EditorCommandResult::Ok || HandleCommand(command, callback_data) != 0) {
-            CloseConnection();
-            return -1;
-        }
+    const bool kept = ApplyArrivedCommands(callback_data);
+    MergeArrivedKeys();
+    if (!kept) {
+        CloseConnection();
+        return -1;
     }
 
-    if (_callbacks.is_playing(callback_data) && row != _last_sent_row && IsConnected()) {
+    if (_callbacks.is_playing(callback_data) && row != _last_sent_row) {
         if (!Send(EncodeSetRow(row))) return -1;
         _last_sent_row = row;
     }
     return 0;
+}
+
+bool SyncDevice::ApplyArrivedCommands(void* callback_data) {
+    // Each step applies one command or takes one receive, so the budget is looked at often; an
+    // editor that never stops sending leaves the rest for the next frame.
+    const double started_ms = CounterMs();
+    do {
+        EditorCommand command;
+        const EditorCommandResult result = _received.Next(&command);
+        if (result == EditorCommandResult::Unknown) {
+            std::fprintf(stderr, "unknown cmd: %02x\n", command.code);
+            return false;
+        }
+        if (result == EditorCommandResult::Ok) {
+            if (!Apply(command, callback_data)) return false;
+            continue;
+        }
+        char chunk[kReceiveChunkSize];
+        const std::ptrdiff_t got = net::RecvAvailable(_sock, chunk, sizeof(chunk));
+        if (got < 0) return false;
+        // A slow editor may take its time between bytes, but not the receive time-out.
+        if (got == 0) return !_received.HoldsPart() || CounterMs() - _last_arrival_ms < _receive_timeout_ms;
+        _received.Append(chunk, static_cast<size_t>(got));
+        _last_arrival_ms = CounterMs();
+    } while (CounterMs() - started_ms < kUpdateBudgetMs);
+    return true;
+}
+
+bool SyncDevice::Apply(const EditorCommand& command, void* callback_data) {
+    // Set keys are merged in batches: one at a time, keys out of row order would each move the
+    // keys of a long track. A full batch is merged at once, so that the budget counts its sort.
+    if (command.code == SyncCmdSetKey && command.track < _tracks.size()) {
+        _arrived_keys.resize(_tracks.size());
+        std::vector<SyncTrackKey>& arrived = _arrived_keys[command.track];
+        arrived.push_back(SyncTrackKey{command.row, command.value, command.type});
+        if (arrived.size() >= kKeysPerMerge) _tracks[command.track]->MergeKeys(&arrived);
+        return true;
+    }
+    // Deletes, saves and seeks see every key sent before them.
+    MergeArrivedKeys();
+    return HandleCommand(command, callback_data) == 0;
+}
+
+void SyncDevice::MergeArrivedKeys() {
+    for (size_t track = 0; track < _arrived_keys.size(); ++track) _tracks[track]->MergeKeys(&_arrived_keys[track]);
 }
 
 int SyncDevice::HandleCommand(const EditorCommand& command, void* callback_data) {

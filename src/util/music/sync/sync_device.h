@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "system/net/socket.h"
+#include "util/music/sync/editor_command_stream.h"
 #include "util/music/sync/protocol.h"
 #include "util/music/sync/sync_track.h"
 #include "util/music/sync/track_file.h"
@@ -26,8 +27,11 @@ extern uint16_t sync_editor_port;
 // reports the row while the music plays, and saves the tracks when asked.
 class SyncDevice {
 public:
-    // Receives of one command's fields give up after this long.
+    // A command that stops arriving part-way drops the connection once no byte of it has come for
+    // this long; sends give up after it too.
     static constexpr int kDefaultReceiveTimeoutMs = 2000;
+    // An update applies commands for about this long; what is left waits for the next frame.
+    static constexpr double kUpdateBudgetMs = 4.0;
     // Connecting and the greeting together give up after this long. A client reconnects every
     // frame, so a stalled editor (a stopped process, a full accept queue) costs a frame no more.
     static constexpr int kConnectTimeoutMs = 250;
@@ -40,8 +44,8 @@ public:
     // 0 when connected (a player always is), -1 when the editor cannot be reached or greeted or
     // the tracks cannot be requested. Clears every track's keys and requests them all again.
     int Connect(const std::string& host);
-    // Applies every command that has arrived, then reports the row if it changed while playing.
-    // -1 when there is no connection or it was lost on the way.
+    // Applies the commands that have arrived whole, within the time budget, then reports the row if
+    // it changed while playing. -1 when there is no connection or it was lost on the way.
     int Update(int32_t row, void* callback_data);
     // The track of that name, made (and requested or read) the first time; a new track without
     // keys gets a step key at row 0 with the default. nullptr when it cannot be requested or read.
@@ -59,6 +63,10 @@ public:
 private:
     bool Send(const std::vector<char>& message);
     void CloseConnection();
+    // False when the connection must drop.
+    bool ApplyArrivedCommands(void* callback_data);
+    bool Apply(const EditorCommand& command, void* callback_data);
+    void MergeArrivedKeys();
 
     std::string _base;
     std::vector<std::unique_ptr<SyncTrack>> _tracks;
@@ -68,4 +76,9 @@ private:
     bool _client_mode;
     SyncCallbacks _callbacks;
     int _receive_timeout_ms = kDefaultReceiveTimeoutMs;
+    EditorCommandStream _received;
+    // When the editor's bytes last arrived, on the performance counter in milliseconds.
+    double _last_arrival_ms = 0.0;
+    // Per track, the keys set in this update, merged before anything reads the track.
+    std::vector<std::vector<SyncTrackKey>> _arrived_keys;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -12,6 +13,8 @@ double ClampRow(double row) {
     return std::clamp(row, static_cast<double>(std::numeric_limits<int32_t>::min()),
                       static_cast<double>(std::numeric_limits<int32_t>::max()));
 }
+
+bool RowBefore(const SyncTrackKey& a, const SyncTrackKey& b) { return a.row < b.row; }
 
 }  // namespace
 
@@ -64,6 +67,40 @@ void SyncTrack::SetKey(const SyncTrackKey& key) {
     } else {
         _keys.insert(_keys.begin() + (-i - 1), key);
     }
+}
+
+void SyncTrack::MergeKeys(std::vector<SyncTrackKey>* keys) {
+    if (keys->empty()) return;
+    // Stable, so that keys for one row stay in the order they came in.
+    if (!std::is_sorted(keys->begin(), keys->end(), RowBefore)) {
+        std::stable_sort(keys->begin(), keys->end(), RowBefore);
+    }
+    // Of the keys for one row the last stays; one for a row that holds a key replaces it there.
+    auto added = keys->begin();
+    for (auto key = keys->begin(); key != keys->end(); ++key) {
+        const auto next = std::next(key);
+        if (next != keys->end() && next->row == key->row) continue;
+        const std::ptrdiff_t stored = FindKey(key->row);
+        if (stored >= 0) {
+            _keys[stored] = *key;
+        } else {
+            *added++ = *key;
+        }
+    }
+    keys->erase(added, keys->end());
+    // The rest go in from the back, so each stored key after the first new one moves once; keys
+    // sent in row order, as an editor uploads a track, only add to the end.
+    const auto stored_count = static_cast<std::ptrdiff_t>(_keys.size());
+    _keys.resize(_keys.size() + keys->size());
+    auto stored_end = _keys.begin() + stored_count;
+    auto write = _keys.end();
+    for (auto key = keys->rbegin(); key != keys->rend(); ++key) {
+        const auto after = std::upper_bound(_keys.begin(), stored_end, *key, RowBefore);
+        write = std::move_backward(after, stored_end, write);
+        stored_end = after;
+        *--write = *key;
+    }
+    keys->clear();
 }
 
 bool SyncTrack::DeleteKey(int32_t row) {

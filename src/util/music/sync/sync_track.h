@@ -35,6 +35,9 @@ public:
     float GetValue(double row) const;
     // Stores the key, replacing the key on the same row.
     void SetKey(const SyncTrackKey& key);
+    // Stores the keys as SetKey would one after another in this order, while moving each stored
+    // key at most once; empties the list.
+    void MergeKeys(std::vector<SyncTrackKey>* keys);
     // Removes the key on that row; false when the row holds none.
     bool DeleteKey(int32_t row);
     void ClearKeys() { _keys.clear(); }

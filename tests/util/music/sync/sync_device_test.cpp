@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "support/loose_assets.h"
 #include "support/scoped_work_dir.h"
 #include "support/stalled_listener.h"
+#include "system/os_linux/clock.h"
 #include "util/music/sync/data_file_track.h"
 
 namespace {
@@ -81,6 +83,13 @@ protected:
         return UpdateUntil([this] { return !_device->IsConnected(); });
     }
     const std::vector<SyncTrackKey>& Keys(size_t track) { return _device->Tracks().at(track)->Keys(); }
+    // One frame as the music clock runs it (the update, and a reconnect when the connection is
+    // gone); how long it held the frame, in milliseconds.
+    double TimedFrame() {
+        const auto start = std::chrono::steady_clock::now();
+        if (_device->Update(0, &_playback) != 0) _device->Connect("localhost");
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
 
     ScopedWorkDir _dir;
     FakeSyncEditor _editor;
@@ -332,6 +341,173 @@ TEST_F(SyncDeviceTest, AnEditorThatGoesAwayOrFallsSilentMidCommandOnlyDropsTheCo
     Send(cut);
     EXPECT_EQ(UpdateUntilDropped(), -1);
     EXPECT_TRUE(_editor.ClientClosed());
+}
+
+// A frame's update against a slow or flooding editor; far above the few milliseconds it takes, so
+// that a busy machine passes, and far below the seconds a receive that waits for the editor holds.
+constexpr double kFrameBoundMs = 250.0;
+
+TEST_F(SyncDeviceTest, AnEditorStalledMidCommandHoldsNoFrameAndTheKeyLandsWithTheRest) {
+    ConnectWithTwoTracks();
+    const std::vector<unsigned char> key = SetKeyCommand(0, 8, 5.0f, SyncKeyLinear);
+    Send({key.begin(), key.begin() + 7});
+    double longest_ms = 0.0;
+    for (int frame = 0; frame < 30; ++frame) {
+        longest_ms = std::max(longest_ms, TimedFrame());
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    EXPECT_LT(longest_ms, kFrameBoundMs);
+    EXPECT_TRUE(_device->IsConnected());
+    EXPECT_EQ(Keys(0), (std::vector<SyncTrackKey>{{0, 3.0f, SyncKeyStep}}));
+
+    Send({key.begin() + 7, key.end()});
+    UpdateUntil([this] { return Keys(0).size() == 2; });
+    EXPECT_EQ(Keys(0), (std::vector<SyncTrackKey>{{0, 3.0f, SyncKeyStep}, {8, 5.0f, SyncKeyLinear}}));
+    EXPECT_EQ(_editor.Accepted(), 1);
+}
+
+TEST_F(SyncDeviceTest, AnEditorSendingAByteAtATimeHoldsNoFrameAndItsKeysLand) {
+    ConnectWithTwoTracks();
+    std::vector<unsigned char> bytes = SetKeyCommand(0, 16, 1.0f, SyncKeyStep);
+    const std::vector<unsigned char> second = SetKeyCommand(0, 8, 2.0f, SyncKeyLinear);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    // The gap between bytes is well inside the receive time-out: the editor is slow, not gone.
+    std::thread editor([&] {
+        for (const unsigned char byte : bytes) {
+            EXPECT_TRUE(_editor.Send({byte}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    double longest_ms = 0.0;
+    for (int frame = 0; frame < 400 && Keys(0).size() < 3; ++frame) {
+        longest_ms = std::max(longest_ms, TimedFrame());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    editor.join();
+    EXPECT_LT(longest_ms, kFrameBoundMs);
+    EXPECT_EQ(Keys(0), (std::vector<SyncTrackKey>{
+                           {0, 3.0f, SyncKeyStep}, {8, 2.0f, SyncKeyLinear}, {16, 1.0f, SyncKeyStep}}));
+    EXPECT_EQ(_editor.Accepted(), 1);
+}
+
+TEST_F(SyncDeviceTest, AFloodOfKeysHoldsNoFrameAndEveryKeyLandsAsSent) {
+    ConnectWithTwoTracks();
+    // Every row of a long track twice, each pass in its own scrambled order: the second pass's keys
+    // are the ones that stay. A set row marks the end of the flood.
+    constexpr int64_t kRows = 400000;
+    std::vector<unsigned char> flood;
+    flood.reserve(2 * kRows * 14 + 5);
+    std::vector<SyncTrackKey> expected(kRows);
+    for (const int64_t stride : {7919, 104729}) {
+        const int32_t type = stride == 7919 ? SyncKeyStep : SyncKeyLinear;
+        for (int64_t i = 0; i < kRows; ++i) {
+            const auto row = static_cast<int32_t>(i * stride % kRows);
+            const float value = static_cast<float>(stride + i);
+            const std::vector<unsigned char> command = SetKeyCommand(0, row, value, static_cast<uint8_t>(type));
+            flood.insert(flood.end(), command.begin(), command.end());
+            expected[row] = SyncTrackKey{row, value, type};
+        }
+    }
+    const std::vector<unsigned char> end = SetRowCommand(1);
+    flood.insert(flood.end(), end.begin(), end.end());
+
+    std::thread editor([&] { _editor.Send(flood); });
+    double longest_ms = 0.0;
+    // Seconds under the sanitizers on a busy machine at worst; the limit only ends the test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (_playback.rows_set.empty() && std::chrono::steady_clock::now() < deadline) {
+        longest_ms = std::max(longest_ms, TimedFrame());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool landed = Keys(0) == expected;
+    const size_t key_count = Keys(0).size();
+    // Closing the client ends the editor's send, should the flood not have been read to its end.
+    _device.reset();
+    editor.join();
+    EXPECT_LT(longest_ms, kFrameBoundMs);
+    EXPECT_EQ(_playback.rows_set, std::vector<int32_t>{1}) << "the flood did not land in time";
+    EXPECT_TRUE(landed) << key_count << " keys";
+}
+
+// The time budget and the receive time-out read the system's performance counter.
+TEST_F(SyncDeviceTest, AFrameStopsAfterItsBudgetAndAPartCommandDropsOnlyAfterTheTimeOutSinceItsLastByte) {
+    ConnectWithTwoTracks();
+    int64_t now_us = 0;
+    int64_t step_us = 1000000;  // every read of the counter finds the budget spent
+    os::ClockSource clocks;
+    clocks.performance_counter = [&](int64_t* count) {
+        *count = now_us;
+        now_us += step_us;
+        return true;
+    };
+    clocks.performance_frequency = [](int64_t* frequency) {
+        *frequency = 1000000;
+        return true;
+    };
+    os::SetClockSource(clocks);
+    struct ClockReset {
+        ~ClockReset() { os::ResetClockSource(); }
+    } reset;
+
+    for (const int32_t row : {1, 2, 3, 4}) Send(SetRowCommand(row));
+    for (int frame = 0; frame < 400 && _playback.rows_set.size() < 4; ++frame) {
+        const size_t before = _playback.rows_set.size();
+        EXPECT_EQ(_device->Update(0, &_playback), 0);
+        EXPECT_LE(_playback.rows_set.size(), before + 1) << "frame " << frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(_playback.rows_set, (std::vector<int32_t>{1, 2, 3, 4}));
+
+    // The counter now moves only when the test moves it.
+    step_us = 0;
+    const int64_t timeout_us = int64_t{SyncDevice::kDefaultReceiveTimeoutMs} * 1000;
+    const auto frames = [this] {
+        for (int frame = 0; frame < 5; ++frame) {
+            EXPECT_EQ(_device->Update(0, &_playback), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    const std::vector<unsigned char> key = SetKeyCommand(1, 4, 2.0f, SyncKeyStep);
+    Send({key.begin(), key.begin() + 7});
+    frames();
+    now_us += timeout_us - 1000;
+    frames();
+    Send({key[7]});
+    frames();
+    now_us += timeout_us - 1000;
+    frames();
+    EXPECT_TRUE(_device->IsConnected());
+    now_us += 1000;
+    EXPECT_EQ(_device->Update(0, &_playback), -1);
+    EXPECT_TRUE(_editor.ClientClosed());
+    EXPECT_EQ(Keys(1), (std::vector<SyncTrackKey>{{0, 1.0f, SyncKeyStep}}));
+}
+
+TEST_F(SyncDeviceTest, KeysSentInOneFrameLandAsIfAppliedOneByOne) {
+    ConnectWithTwoTracks();
+    const std::vector<unsigned char> commands[] = {
+        // Set, then gone.
+        SetKeyCommand(0, 4, 1.0f, SyncKeyStep), DeleteKeyCommand(0, 4),
+        // The later of two stays.
+        SetKeyCommand(0, 6, 2.0f, SyncKeyStep), SetKeyCommand(0, 6, 3.0f, SyncKeyRamp),
+        // Gone, then set again.
+        DeleteKeyCommand(0, 0), SetKeyCommand(0, 0, 5.0f, SyncKeyLinear),
+        // Saved as it stands at the save.
+        SetKeyCommand(1, -2, 7.0f, SyncKeyStep), SaveTracksCommand(), SetKeyCommand(1, -2, 8.0f, SyncKeyStep),
+        // Marks the end of the burst.
+        SetRowCommand(9),
+    };
+    std::vector<unsigned char> burst;
+    for (const std::vector<unsigned char>& command : commands) {
+        burst.insert(burst.end(), command.begin(), command.end());
+    }
+    Send(burst);
+    EXPECT_EQ(UpdateUntil([this] { return !_playback.rows_set.empty(); }), 0);
+
+    EXPECT_EQ(Keys(0), (std::vector<SyncTrackKey>{{0, 5.0f, SyncKeyLinear}, {6, 3.0f, SyncKeyRamp}}));
+    EXPECT_EQ(Keys(1), (std::vector<SyncTrackKey>{{-2, 8.0f, SyncKeyStep}, {0, 1.0f, SyncKeyStep}}));
+    const std::vector<char> saved_b = EncodeTrackFile({{-2, 7.0f, SyncKeyStep}, {0, 1.0f, SyncKeyStep}});
+    EXPECT_EQ(ReadFile(_dir.Path() / "data/sync_tracker/_b.track"), std::string(saved_b.begin(), saved_b.end()));
 }
 
 class PlayerDeviceTest : public ::testing::Test {

@@ -90,6 +90,45 @@ TEST(SyncTrackTest, SetKeyKeepsRowOrderAndReplacesOnTheSameRow) {
     EXPECT_FALSE(track.DeleteKey(8));
 }
 
+TEST(SyncTrackTest, MergedKeysLandAsIfSetOneByOne) {
+    struct Case {
+        const char* name;
+        std::vector<SyncTrackKey> stored;
+        std::vector<SyncTrackKey> sent;
+    };
+    std::vector<Case> cases = {
+        {"into an empty track", {}, {{5, 1.0f, SyncKeyStep}, {-3, 2.0f, SyncKeyLinear}}},
+        {"after the last key", {{0, 1.0f, 0}, {4, 2.0f, 1}}, {{8, 3.0f, 2}, {6, 4.0f, 3}, {9, 5.0f, 0}}},
+        {"before the first key", {{10, 1.0f, 0}, {20, 2.0f, 1}}, {{-5, 3.0f, 1}, {0, 4.0f, 0}}},
+        {"between and on stored rows", {{0, 1.0f, 0}, {4, 2.0f, 1}, {8, 3.0f, 2}},
+         {{4, 9.0f, 3}, {2, 8.0f, 0}, {8, 7.0f, 1}, {12, 6.0f, 0}}},
+        {"one row sent again", {{0, 1.0f, 0}, {4, 2.0f, 1}}, {{2, 1.0f, 0}, {4, 5.0f, 2}, {2, 3.0f, 1}, {4, 6.0f, 0}}},
+        {"nothing sent", {{1, 1.0f, 0}}, {}},
+    };
+    // A long track and keys sent at random rows around and over it, many rows more than once.
+    Case scrambled{"at random rows", {}, {}};
+    for (int32_t row = 0; row < 20000; row += 2) scrambled.stored.push_back({row, static_cast<float>(row), 0});
+    uint32_t random = 7;
+    for (int i = 0; i < 5000; ++i) {
+        random = random * 1664525u + 1013904223u;
+        const auto row = static_cast<int32_t>((random >> 8) % 24000) - 2000;
+        scrambled.sent.push_back({row, static_cast<float>(i), static_cast<int32_t>(random % 4)});
+    }
+    cases.push_back(scrambled);
+
+    for (const Case& c : cases) {
+        SyncTrack one_by_one("t");
+        one_by_one.SetKeys(c.stored);
+        for (const SyncTrackKey& key : c.sent) one_by_one.SetKey(key);
+        SyncTrack merged("t");
+        merged.SetKeys(c.stored);
+        std::vector<SyncTrackKey> sent = c.sent;
+        merged.MergeKeys(&sent);
+        EXPECT_TRUE(merged.Keys() == one_by_one.Keys()) << c.name;
+        EXPECT_TRUE(sent.empty()) << c.name;
+    }
+}
+
 TEST(SyncTrackTest, OtherTypesReadZeroUpToTheNextKeyAndNaNValuesReadAsTheyStand) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
