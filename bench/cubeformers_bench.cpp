@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_folder.h"
 #include "bench_gl_context.h"
 #include "bench_runs.h"
 #include "scene_frame_loop.h"
@@ -72,7 +73,7 @@ std::unique_ptr<Music> MakeMusic(int sub_scene, bool shadows) {
 void BM_CubeFormersFrame(benchmark::State& state) {
     if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zorvane-cubeformers-bench";
+    const std::filesystem::path folder = bench_temp_path("zorvane-cubeformers-bench");
     std::filesystem::remove_all(folder);
     LinkAssetFolders(folder, {"data/objects3d", "data/effects/skybox", "data/util", "data/models"});
     std::filesystem::current_path(folder);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_runs.h"
 #include "util/data/data.h"
 
@@ -66,7 +67,7 @@ struct PackedFile {
 const PackedFile& MixedPackedFile() {
     static const PackedFile packed = [] {
         PackedFile file;
-        file.path = (std::filesystem::temp_directory_path() / "zorvane_bench_data.qmk").string();
+        file.path = (bench_temp_path("zorvane_bench_data.qmk")).string();
         std::streambuf* saved = std::cout.rdbuf(nullptr);
         datafile_mode = 2;
         datafile_entries = MixedEntries();

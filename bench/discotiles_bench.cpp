@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench_folder.h"
 #include "bench_gl_context.h"
 #include "bench_runs.h"
 #include "scene_frame_loop.h"
@@ -25,7 +26,7 @@ constexpr int kHeight = 720;
 void BM_DiscoTilesFrame(benchmark::State& state) {
     if (!make_bench_gl_context()) return state.SkipWithError("no OpenGL context");
     const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zorvane-discotiles-bench";
+    const std::filesystem::path folder = bench_temp_path("zorvane-discotiles-bench");
     std::filesystem::remove_all(folder);
     LinkAssetFolders(folder, {"data/objects3d", "data/effects/skybox", "data/util"});
     std::filesystem::current_path(folder);

@@ -8,6 +8,7 @@
 
 #include <GL/glew.h>
 
+#include "bench_folder.h"
 #include "bench_gl_context.h"
 #include "bench_runs.h"
 #include "scene_frame_loop.h"
@@ -75,7 +76,7 @@ public:
 
 private:
     std::filesystem::path _previous;
-    std::filesystem::path _folder = std::filesystem::temp_directory_path() / "zorvane-greetspinner-bench";
+    std::filesystem::path _folder = bench_temp_path("zorvane-greetspinner-bench");
 };
 
 void BM_GreetSpinnerInit(benchmark::State& state) {

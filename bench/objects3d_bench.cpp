@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench_folder.h"
 #include "bench_gl_context.h"
 #include "bench_runs.h"
 #include "objects3d/objects3d.h"
@@ -26,7 +27,7 @@ constexpr int kHeight = 720;
 
 // A folder with the committed and the generated files the container reads, side by side.
 std::filesystem::path MakeWorkFolder() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zorvane_objects3d_bench";
+    const std::filesystem::path folder = bench_temp_path("zorvane_objects3d_bench");
     std::filesystem::remove_all(folder);
     for (const std::filesystem::path root : {ZORVANE_SOURCE_DIR, ZORVANE_GENERATED_ROOT}) {
         for (const char* part : {"data/objects3d", "data/effects/skybox", "data/util"}) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "bench_folder.h"
 #include "bench_gl_context.h"
 #include "bench_runs.h"
 #include "scene_frame_loop.h"
@@ -93,7 +94,7 @@ public:
 
 private:
     std::filesystem::path _previous;
-    std::filesystem::path _folder = std::filesystem::temp_directory_path() / "zorvane-qxstrain-bench";
+    std::filesystem::path _folder = bench_temp_path("zorvane-qxstrain-bench");
 };
 
 void BM_QXSTrainInitProductionSong(benchmark::State& state) {

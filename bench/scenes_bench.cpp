@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_folder.h"
 #include "effects/postproc/postproc_passes.h"
 #include "quellsystem/quellsystem.h"
 #include "scenes/common_sync_tracks.h"
@@ -27,7 +28,7 @@ constexpr int kHeight = 720;
 
 bool MakeShow() {
     static const bool made = [] {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zorvane-scenes-bench";
+        const std::filesystem::path folder = bench_temp_path("zorvane-scenes-bench");
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "data/effects");
         std::filesystem::copy(std::filesystem::path(ZORVANE_SOURCE_DIR) / "data/effects/postproc",
