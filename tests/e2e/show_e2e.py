@@ -7,6 +7,7 @@ Exits 77 (skipped) while the working folder lacks what the shipped program reads
 data file and the track files are made by the build's packing and timeline steps.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -35,11 +36,22 @@ def wait_for(display, window, test, what, timeout):
     raise AssertionError("the window's centre never became %s" % what)
 
 
-def watch_show(display, window):
-    """The loading picture comes first and fades to black over the loading hold; the show opens
-    in the dark and fades up to the stage in its first bars."""
-    wait_for(display, window, lambda level: level > BRIGHT, "bright (the loading picture)", harness.WAIT_LIMIT)
-    wait_for(display, window, lambda level: level <= BRIGHT, "dark (the end of loading)", harness.WAIT_LIMIT)
+def has_loading_picture(title):
+    """Whether the production's row in the production table names a loading picture: without one
+    the window stays black until the show."""
+    with open(os.path.join(harness.SOURCE, "src/quellsystem/quellsystem.cpp")) as f:
+        row = re.search(r'\{\d+, "' + re.escape(title) + r'", ([^,]+),', f.read())
+    if row is None:
+        raise AssertionError("the production table has no row for %r" % title)
+    return row.group(1) != '""'
+
+
+def watch_show(display, window, loading_picture):
+    """A loading picture comes first and fades to black over the loading hold; the show opens in
+    the dark and fades up to the stage in its first bars."""
+    if loading_picture:
+        wait_for(display, window, lambda level: level > BRIGHT, "bright (the loading picture)", harness.WAIT_LIMIT)
+        wait_for(display, window, lambda level: level <= BRIGHT, "dark (the end of loading)", harness.WAIT_LIMIT)
     wait_for(display, window, lambda level: level > BRIGHT, "bright (the show)", harness.WAIT_LIMIT)
     time.sleep(PLAY_SECONDS)
 
@@ -57,7 +69,7 @@ def main():
     try:
         harness.answer_setup_dialog(display, title)
         window = harness.find_window(display, title)
-        watch_show(display, window)
+        watch_show(display, window, has_loading_picture(title))
         expect(proc.poll() is None, "the show ended by itself", "")
         harness.press(display, window, "Escape")
         out, _ = proc.communicate(timeout=harness.WAIT_LIMIT)
