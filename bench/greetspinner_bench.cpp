@@ -22,7 +22,7 @@
 #include "util/data/data.h"
 #include "util/music/music.h"
 
-// GreetSpinner's start and frame. Init renders the two 7168 x 7168 letter atlases with their mip
+// GreetSpinner's start and frame. Init renders the two 3584 x 3584 letter atlases with their mip
 // chains and builds the 48 letter boxes: its time per scene, and "rss_mb", how much the process
 // grows when its first scene is built (on llvmpipe the textures are process memory). The frame is
 // the row of 13 wheels of 48 shadowed boxes at 1280 x 720, seen whole, mid-turn. Run under Xvfb;

@@ -14,7 +14,10 @@ namespace greetspinner {
 
 // One letter box per character, in this order; the last is a backslash.
 inline constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ- =+/^*!.:?\\";
-inline constexpr int32_t kCellPixels = 1024;
+// The glyphs are rasterised at the font's face size and stretched to their cell, so finer cells hold
+// no more detail; at the show's sizes (up to 2160 lines, camera no nearer than 7 units) a box face
+// covers fewer pixels than its 486 texels, so every draw still minifies it and no level is wasted.
+inline constexpr int32_t kCellPixels = 512;
 // The texture of a box face stops this fraction of a cell short on each axis, so that the
 // neighbouring cell's glyph never bleeds in at the edge.
 inline constexpr float kCellInset = 0.95f;

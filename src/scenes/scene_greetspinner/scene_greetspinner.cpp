@@ -110,7 +110,7 @@ void GreetSpinner::BuildFontAtlas() {
     LogVerbose("{} characters, {} letters per row, sr is {}", _alphabet.size(), _cells_per_row,
                greetspinner::integer_sqrt(static_cast<int32_t>(_alphabet.size())));
 
-    // An atlas is some 260 MB with its mip chain: the old one goes before the new one is made.
+    // An atlas is some 65 MB with its mip chain: the old one goes before the new one is made.
     _letter_atlas.reset();
     _letter_atlas = std::make_unique<FBO>(_atlas_side, _atlas_side, FBOType::Rgba8, 0);
     _text->Reshape(_atlas_side, _atlas_side);
@@ -124,6 +124,7 @@ void GreetSpinner::BuildFontAtlas() {
         _text->PrintAligned(at.x, at.y, 1.0f, 1.0f, 1.0f, kCentred, kOnBottom, "%c", _alphabet[k]);
     }
     _letter_atlas->Unbind();
+    _letter_atlas->ReleaseDepthBuffer();
 
     _glow_atlas.reset();
     _glow_atlas = std::make_unique<FBO>(_atlas_side, _atlas_side, FBOType::Rgba8, 0);
@@ -132,6 +133,7 @@ void GreetSpinner::BuildFontAtlas() {
     bind_default_texture2d_multiply_alpha_shader();
     first_colour_texture(*_letter_atlas)->Draw(0.0f, 0.0f, 1.0f, 1.0f);
     _glow_atlas->Unbind();
+    _glow_atlas->ReleaseDepthBuffer();
 }
 
 std::string GreetSpinner::PadGreeting(size_t index) const {

@@ -213,6 +213,15 @@ void FBO::Unbind() {
     glActiveTexture(GL_TEXTURE0);
 }
 
+void FBO::ReleaseDepthBuffer() {
+    if (_depthBuffer == 0) return;
+    const KeptBindings kept;
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &_depthBuffer);
+    _depthBuffer = 0;
+}
+
 void FBO::BindTexture(int n) {
     if (n < 0 || static_cast<size_t>(n) >= _colorTextures.size()) ExitMsg(__FILE__, __LINE__, "Invalid texture number");
     const Texture& texture = *_colorTextures[static_cast<size_t>(n)];

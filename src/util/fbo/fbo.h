@@ -41,6 +41,9 @@ public:
     void Bind(bool clear);
     // Returns to what Bind found and regenerates the single-sample colour mip chains.
     void Unbind();
+    // A target drawn once and only sampled afterwards gives back its depth renderbuffer, as big as
+    // a colour level; drawing into it later has no depth to test against.
+    void ReleaseDepthBuffer();
     void BindTexture(int n);
     void BindDepthTexture(int unit);
     // Blits colour into the framebuffer bound for drawing; the read binding stays on this FBO.

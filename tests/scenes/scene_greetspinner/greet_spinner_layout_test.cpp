@@ -36,7 +36,7 @@ size_t FrontBox(float angle) {
     return static_cast<size_t>(((slot % 48) + 48) % 48);
 }
 
-TEST(GreetSpinnerLayoutTest, TheAlphabetFillsSevenCellsPerRowOfThe7168PixelAtlas) {
+TEST(GreetSpinnerLayoutTest, TheAlphabetFillsSevenCellsPerRowOfThe3584PixelAtlas) {
     EXPECT_EQ(kAlphabet.size(), 48u);
     EXPECT_EQ(kAlphabet.back(), '\\');
     EXPECT_EQ(kAlphabet[24], 'O');
@@ -50,7 +50,7 @@ TEST(GreetSpinnerLayoutTest, TheAlphabetFillsSevenCellsPerRowOfThe7168PixelAtlas
         EXPECT_EQ(integer_sqrt(c.n), c.root) << c.n;
         EXPECT_EQ(cells_per_row(c.n), c.cells) << c.n;
     }
-    EXPECT_EQ(cells_per_row(48) * kCellPixels, 7168);
+    EXPECT_EQ(cells_per_row(48) * kCellPixels, 3584);
 }
 
 TEST(GreetSpinnerLayoutTest, EachCharacterOwnsItsCellCutShortAndItsGlyphIsCentredInIt) {

@@ -35,7 +35,7 @@ using namespace greetspinner;
 
 constexpr float kFrontZ = 7.5f + 0.5f;
 
-// One scene for the whole suite: its two 7168 x 7168 atlases take seconds to render on a software
+// One scene for the whole suite: its two 3584 x 3584 atlases take seconds to render on a software
 // renderer. Every test starts from the scene's track defaults and a camera square in front of the
 // row of wheels, lit from the front, a soft glow and the light gizmo off.
 class GreetSpinnerGlTest : public Objects3DSceneGlTest {
@@ -159,7 +159,7 @@ protected:
     // The pixels of one atlas cell, bottom row first.
     static std::vector<glm::u8vec4> Cell(FBO& atlas, size_t k) {
         const CellRect cell = cell_texture_rect(k, 7);
-        const glm::ivec2 origin(glm::vec2(cell.min) * 7168.0f + 0.5f);
+        const glm::ivec2 origin(glm::vec2(cell.min) * static_cast<float>(_scene->_atlas_side) + 0.5f);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, atlas.GetFramebuffer());
         std::vector<glm::u8vec4> pixels = ReadPixels(origin.x, origin.y, kCellPixels, kCellPixels);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -207,10 +207,12 @@ TEST_F(GreetSpinnerGlTest, InitRegistersTheTracksAndBuildsTwoMaterialsFortyEight
         EXPECT_EQ(node.parent, _scene->_wheel->index) << c;
     }
     EXPECT_EQ(_scene->_wheel->parent, 0);
-    EXPECT_EQ(_scene->_atlas_side, 7168);
+    EXPECT_EQ(_scene->_atlas_side, 3584);
     for (const FBO* atlas : {_scene->_letter_atlas.get(), _scene->_glow_atlas.get()}) {
-        EXPECT_EQ(atlas->GetWidth(), 7168);
-        EXPECT_EQ(atlas->GetHeight(), 7168);
+        EXPECT_EQ(atlas->GetWidth(), 3584);
+        EXPECT_EQ(atlas->GetHeight(), 3584);
+        // Drawn once at Init and only sampled since: a depth buffer would be dead weight.
+        EXPECT_EQ(atlas->GetDepthBuffer(), 0u);
     }
 
     ASSERT_EQ(content._content.cameras.size(), 1u);
@@ -245,12 +247,12 @@ TEST_F(GreetSpinnerGlTest, TheAtlasHoldsEachGlyphCentredInItsCellAndNothingInThe
                 high = glm::max(high, glm::ivec2(x, y));
             }
         }
-        ASSERT_GT(covered, 20000u) << c;
+        ASSERT_GT(covered, 5000u) << c;
         const glm::dvec2 box_centre = glm::dvec2(low + high) / 2.0;
-        EXPECT_NEAR(box_centre.x, 512.0, 40.0) << c;
-        EXPECT_NEAR(box_centre.y, 512.0, 120.0) << c;
+        EXPECT_NEAR(box_centre.x, kCellPixels / 2.0, 20.0) << c;
+        EXPECT_NEAR(box_centre.y, kCellPixels / 2.0, 60.0) << c;
         // Tall letters, clear of the cell's edge and its 5 % cut.
-        EXPECT_GT(high.y - low.y, 500) << c;
+        EXPECT_GT(high.y - low.y, kCellPixels / 2 - 6) << c;
         EXPECT_GT(low.x, 0) << c;
         EXPECT_GT(low.y, 0) << c;
         EXPECT_LT(high.x, static_cast<int>(0.95f * kCellPixels)) << c;

@@ -386,6 +386,28 @@ TEST_F(FboGlTest, ResizeGivesEveryAttachmentTheNewSize) {
 // Making, resizing or dropping an FBO happens in the middle of frames (a window resize, a pass
 // switched on for the first time): the caller's framebuffers, renderbuffer and texture stay bound,
 // and what is drawn next lands in the caller's target.
+TEST_F(FboGlTest, ReleasingTheDepthBufferKeepsTheColourAndSurvivesRepeatsAndResizes) {
+    FBO fbo(16, 16, FBOType::Rgba8, 0);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    fbo.Bind(true);
+    fbo.Unbind();
+    const GLuint depth = fbo.GetDepthBuffer();
+    ASSERT_NE(depth, 0u);
+    fbo.ReleaseDepthBuffer();
+    EXPECT_EQ(fbo.GetDepthBuffer(), 0u);
+    EXPECT_FALSE(glIsRenderbuffer(depth));
+    EXPECT_EQ(AttachedName(fbo.GetFramebuffer(), GL_DEPTH_ATTACHMENT), 0);
+    EXPECT_EQ(PixelOf(fbo, 0, 8, 8), glm::u8vec4(0, 255, 0, 255));
+    fbo.ReleaseDepthBuffer();
+    fbo.Resize(32, 8);
+    EXPECT_EQ(fbo.GetDepthBuffer(), 0u);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo.GetFramebuffer());
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    RenderTarget::BindBackBuffer(kWidth, kHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(FboGlTest, MakingResizingAndDroppingKeepTheCallersBindings) {
     struct Case {
         const char* what;
@@ -394,6 +416,7 @@ TEST_F(FboGlTest, MakingResizingAndDroppingKeepTheCallersBindings) {
     auto resized = std::make_unique<FBO>(32, 32, FBOType::DepthTextureRgba8, 0);
     auto resized_multisampled = std::make_unique<FBO>(32, 32, FBOType::ThreeRgba32f, 4);
     auto dropped = std::make_unique<FBO>(32, 32, FBOType::Rgba8, 0);
+    auto depth_released = std::make_unique<FBO>(32, 32, FBOType::Rgba8, 0);
     const std::vector<Case> cases = {
         {"made", [] { FBO(48, 48, FBOType::Rgba8, 0); }},
         {"made with a depth texture", [] { FBO(48, 48, FBOType::DepthTextureRgba8, 0); }},
@@ -401,6 +424,7 @@ TEST_F(FboGlTest, MakingResizingAndDroppingKeepTheCallersBindings) {
         {"resized", [&] { resized->Resize(40, 20); }},
         {"resized multisampled", [&] { resized_multisampled->Resize(40, 20); }},
         {"dropped", [&] { dropped.reset(); }},
+        {"depth released", [&] { depth_released->ReleaseDepthBuffer(); }},
     };
     ShaderProgram program(ShaderConstructor::DefaultColor2D("KeptBindings"));
     GLuint caller_texture = 0;
