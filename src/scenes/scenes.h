@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/postproc/postproc.h"
+#include "scenes/pass_positions.h"
 #include "scenes/avi_dump.h"
 #include "scenes/input_state.h"
 #include "scenes/scene.h"
@@ -85,9 +86,12 @@ private:
     void ComposeFrame();
     SceneSelection SelectedScenes();
     // For Prewarm: every scene the present frame does not select, drawn into the scenes' buffer;
-    // every pass once into a buffer and once into the window.
+    // every pass into a buffer and into the window, as far as the show does either.
     void RehearseUnselectedScenes(const SceneSelection& selected);
     void RehearsePasses();
+    // Per pass, the positions its switch track can give it in the show; every position for a
+    // sync-tracker client, whose editor may change the tracks at any time.
+    std::vector<PassPositions> ReachablePassPositions();
 
     std::array<bool, 512> _keys{};
     InputState _input{};
