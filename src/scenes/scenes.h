@@ -113,4 +113,6 @@ private:
     AviDump _avi;
     bool _quit_posted = false;
     bool _rehearsal = true;
+    // While Prewarm runs: scenes and passes draw into one pixel.
+    bool _rehearsing = false;
 };

@@ -13,11 +13,13 @@ void Scenes::Prewarm() {
     // The scenes reseed the run-time generator and draw from it; the show goes on from the seed
     // the start gave it.
     const unsigned int random_state = os::GetRandomState();
+    _rehearsing = true;
     Objects3D::SetDrawHiddenNodes(true);
     ComposeFrame();
     RehearseUnselectedScenes(SelectedScenes());
     Objects3D::SetDrawHiddenNodes(false);
     RehearsePasses();
+    _rehearsing = false;
     for (auto& buffer : _composition_fbos) {
         buffer->Bind(true);
         buffer->Unbind();
