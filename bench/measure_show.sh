@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times a production as its program plays it: start-up to the first show frame beside the
-# start-up's irreducible work (from the packed file), then a run through the whole show (a frame
+# start-up's irreducible work (from the packed file), also less the production's own minimum
+# loading time (the loading hold it asks for, which no start-up can shorten), then a run through the whole show (a frame
 # every STEP beats, each presented and finished), reporting the median and worst frame time and
 # their ratio. Software OpenGL (llvmpipe) with 8 threads under Xvfb unless the environment says
 # otherwise; the driver's shader cache is off unless MESA_SHADER_CACHE_DISABLE says otherwise, so

@@ -8,6 +8,7 @@
 
 #include "quellsystem/quellsystem.h"
 #include "scenes/frame_timer.h"
+#include "scenes/rehearsal_pixel.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scene_manager_programs.h"
 #include "scenes/scenes.h"
@@ -111,6 +112,7 @@ void Scenes::DrawSelectedScene(int32_t index) {
     reset_gl_state();
     Scene& scene = *_scenes[static_cast<size_t>(index)];
     scene.Reshape(target.GetWidth(), target.GetHeight());
+    if (_rehearsing) confine_to_rehearsal_pixel();
     scene.Draw();
 }
 
@@ -154,6 +156,7 @@ void Scenes::RunPasses(const std::vector<ActivePass>& active) {
 
 void Scenes::DrawPass(Effects::PostProc& pass, FBO& from, FBO* to) {
     reset_gl_state();
+    if (_rehearsing) confine_to_rehearsal_pixel();
     pass.Setup(_render.width, _render.height, _music->GetBeat(), from);
     pass.Apply(_render.width, _render.height, _music->GetBeat());
     Texture& picture = *from.GetColorTextures()[0];

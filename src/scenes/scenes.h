@@ -8,6 +8,7 @@
 #include "effects/postproc/postproc.h"
 #include "scenes/avi_dump.h"
 #include "scenes/input_state.h"
+#include "scenes/pass_positions.h"
 #include "scenes/scene.h"
 #include "util/letterbox/letterbox.h"
 
@@ -39,10 +40,11 @@ public:
     // Appends a pass behind the eleven and registers its sync tracks.
     void AddPostProc(std::unique_ptr<Effects::PostProc> pass);
     // Composes the frame of the clock's present position as DrawFrame would, hidden 3D nodes
-    // included, draws the scenes it does not select and runs every pass once, presents nothing
-    // and clears what it drew. The driver makes a program's machine code for a drawing state at
-    // the first draw that uses them, which takes seconds in software: done here, before the music
-    // starts, the show's first frame does not stall while the music already plays.
+    // included, draws the scenes it does not select and runs every pass in each position the
+    // show gives it, all into one pixel of the targets; presents nothing and clears what it drew.
+    // The driver makes a program's machine code for a drawing state at the first draw that uses
+    // them, which takes seconds in software: done here, before the music starts, the show's first
+    // frame does not stall while the music already plays.
     // WaitAndStartMusic calls it. The scenes leave their state as they found it (the run-time
     // generator is kept here), so that the show starts as it would without it.
     void Prewarm();
@@ -85,9 +87,12 @@ private:
     void ComposeFrame();
     SceneSelection SelectedScenes();
     // For Prewarm: every scene the present frame does not select, drawn into the scenes' buffer;
-    // every pass once into a buffer and once into the window.
+    // every pass into a buffer and into the window, as far as the show does either.
     void RehearseUnselectedScenes(const SceneSelection& selected);
     void RehearsePasses();
+    // Per pass, the positions its switch track can give it in the show; every position for a
+    // sync-tracker client, whose editor may change the tracks at any time.
+    std::vector<PassPositions> ReachablePassPositions();
 
     std::array<bool, 512> _keys{};
     InputState _input{};
@@ -109,4 +114,6 @@ private:
     AviDump _avi;
     bool _quit_posted = false;
     bool _rehearsal = true;
+    // While Prewarm runs: scenes and passes draw into one pixel.
+    bool _rehearsing = false;
 };

@@ -13,11 +13,13 @@ void Scenes::Prewarm() {
     // The scenes reseed the run-time generator and draw from it; the show goes on from the seed
     // the start gave it.
     const unsigned int random_state = os::GetRandomState();
+    _rehearsing = true;
     Objects3D::SetDrawHiddenNodes(true);
     ComposeFrame();
     RehearseUnselectedScenes(SelectedScenes());
     Objects3D::SetDrawHiddenNodes(false);
     RehearsePasses();
+    _rehearsing = false;
     for (auto& buffer : _composition_fbos) {
         buffer->Bind(true);
         buffer->Unbind();
@@ -40,11 +42,12 @@ void Scenes::RehearseUnselectedScenes(const SceneSelection& selected) {
 }
 
 void Scenes::RehearsePasses() {
-    // Each pass, on or off now, as it runs inside a chain (into a buffer) and last (into the
-    // window); its parameters stay as they are, so a pass that is off keeps its last ones.
-    for (const auto& pass : _postprocs) {
-        DrawPass(*pass, *_composition_fbos[1], _composition_fbos[2].get());
-        DrawPass(*pass, *_composition_fbos[1], nullptr);
+    // Each pass, on or off now, as the show runs it inside a chain (into a buffer) and last (into
+    // the window); its parameters stay as they are, so a pass that is off keeps its last ones.
+    const std::vector<PassPositions> positions = ReachablePassPositions();
+    for (size_t i = 0; i < _postprocs.size(); ++i) {
+        if (positions[i].in_chain) DrawPass(*_postprocs[i], *_composition_fbos[1], _composition_fbos[2].get());
+        if (positions[i].last) DrawPass(*_postprocs[i], *_composition_fbos[1], nullptr);
     }
     reset_gl_state();
 }

@@ -196,16 +196,22 @@ TEST_F(FrameCompositionTest, PrewarmComposesThePresentFrameOffScreenAndLeavesNot
     ExpressionPass& off_pass = *off;
     scenes.AddPostProc(std::move(adding));
     scenes.AddPostProc(std::move(off));
+    // Later in the show the pass that is off now comes on after the other, which then runs inside
+    // a chain.
+    for (SyncValue& value : scenes.GetMusic()._sync_values) {
+        if (value.name == "ppTOff") value.track->SetKeys({{0, -1.0f, SyncKeyStep}, {64, 1.0f, SyncKeyStep}});
+    }
 
     scenes.Prewarm();
     // What the frame selects, as the frame would: the fourth scene twice, once under the passes;
-    // then the scene it does not select. Every pass, on or off, runs once more inside a chain and
-    // once last; the one that is off keeps its parameters.
+    // then the scene it does not select. Every pass, on or off now, runs once more in each place
+    // the show gives it: the adding one inside a chain and last, the other only last; the one that
+    // is off keeps its parameters.
     EXPECT_EQ(_red->_draws, 1);
     EXPECT_EQ(_green->_draws, 1);
     EXPECT_EQ(_blue->_draws, 2);
     EXPECT_EQ(add_pass._applies, 3);
-    EXPECT_EQ(off_pass._applies, 2);
+    EXPECT_EQ(off_pass._applies, 1);
     EXPECT_FLOAT_EQ(off_pass.GetValues()[0], 0.0f);
     EXPECT_EQ(scenes.FrameCounter(), 0u);
     // Nothing of it stays in the window or in the buffers the next frame starts from.

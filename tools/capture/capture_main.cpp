@@ -180,10 +180,12 @@ std::string ProgramLabel(const ShaderProgram& program) {
 }
 
 void PrintStartup(const StartupTimes& startup, const StartupFloor* floor) {
-    const double total = startup.window_ms + startup.load_ms + startup.hold_ms + startup.first_frame_ms;
+    const double total = startup.TotalMs();
     std::printf("start-up: window and context %.0f ms, loading %.0f ms, loading hold %.0f ms, first frame %.0f ms; "
                 "to the first show frame %.0f ms\n",
                 startup.window_ms, startup.load_ms, startup.hold_ms, startup.first_frame_ms, total);
+    std::printf("start-up less the production's minimum loading time (%.0f ms): %.0f ms\n", startup.min_loading_ms,
+                startup.BeyondMinimumLoadingMs());
     if (floor == nullptr) return;
     std::printf("floor: read and inflate %.0f ms, %zu images with mip maps %.0f ms, %zu programs built and drawn "
                 "with %.0f ms; together %.0f ms\n",
@@ -194,6 +196,8 @@ void PrintStartup(const StartupTimes& startup, const StartupFloor* floor) {
     std::printf("start-up to the first show frame: %.2fx its floor (goal: at most 3x); %.2fx with the programs' "
                 "textures bound\n",
                 total / floor->TotalMs(), total / floor->TotalWithTexturesMs());
+    std::printf("start-up less the minimum loading time: %.2fx its floor (goal: at most 3x)\n",
+                startup.BeyondMinimumLoadingMs() / floor->TotalMs());
 }
 
 int Timing(const Arguments& args) {

@@ -40,6 +40,7 @@ ShowSession::ShowSession(const ShowOptions& options) {
     settings.height = options.height;
     settings.samples = options.samples;
     settings.min_loading_ms = std::max(settings.min_loading_ms, 0);
+    _startup.min_loading_ms = settings.min_loading_ms;
     CreateAppWindow();
     InitGlew();
     // Some GLEW builds leave a harmless error behind.

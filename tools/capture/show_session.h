@@ -25,6 +25,12 @@ struct StartupTimes {
     double load_ms = 0.0;
     double hold_ms = 0.0;
     double first_frame_ms = 0.0;
+    // The production's own minimum loading time: the loading hold lasts at least this long.
+    double min_loading_ms = 0.0;
+
+    double TotalMs() const { return window_ms + load_ms + hold_ms + first_frame_ms; }
+    // What the start-up adds to the hold the production asks for.
+    double BeyondMinimumLoadingMs() const { return TotalMs() - min_loading_ms; }
 };
 
 // A picture of the show: RGB bytes, rows top first.

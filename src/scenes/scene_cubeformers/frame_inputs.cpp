@@ -22,4 +22,26 @@ NotePair first_two_notes(const std::vector<float>& note_values) {
     return NotePair{note_values[0], note_values[1]};
 }
 
+SubSceneLooks shown_looks(const std::optional<std::vector<std::vector<ValueSpan>>>& stretches) {
+    SubSceneLooks shown{};
+    if (!stretches) {
+        for (auto& lit : shown) lit = {true, true};
+        return shown;
+    }
+    for (const std::vector<ValueSpan>& spans : *stretches) {
+        const ValueSpan& sub_scene = spans.at(0);
+        const ValueSpan& shadows = spans.at(1);
+        // Rounded as sub_scene_index rounds; what falls outside 0..2 ends the run there.
+        const double first = std::max(std::trunc(static_cast<double>(sub_scene.low) + 0.5), 0.0);
+        const double last = std::min(std::trunc(static_cast<double>(sub_scene.high) + 0.5), 2.0);
+        for (double k = first; k <= last; k += 1.0) {
+            auto& lit = shown[static_cast<size_t>(k)];
+            // NaN compares false: no shadows.
+            if (!(shadows.low > 0.5f)) lit[0] = true;
+            if (shadows.high > 0.5f) lit[1] = true;
+        }
+    }
+    return shown;
+}
+
 }  // namespace cubeformers

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "objects3d/material.h"
+#include "scenes/discarded_draws.h"
 #include "scenes/scene_cubeformers/cube_grid.h"
 #include "scenes/scene_cubeformers/cube_spiral.h"
 #include "scenes/scene_cubeformers/frame_inputs.h"
@@ -108,16 +109,25 @@ void CubeFormers::Draw() {
         return;
     }
     // The loading's rehearsal meets one sub-scene lit one way; the show switches between all three,
-    // with and without shadows, and each is drawn by programs of its own. The spiral recolours the
-    // light and moves its planes, which the show keeps until its own first spiral frame: the light
-    // and the shared camera come back as the rehearsal found them.
+    // with and without shadows, and each is drawn by programs of its own. The looks the show draws
+    // are drawn, so that the driver makes their code now; the others only build their programs,
+    // as drawing them would cost seconds for nothing. The spiral recolours the light and moves its
+    // planes, which the show keeps until its own first spiral frame: the light and the shared
+    // camera come back as the rehearsal found them.
     Camera& camera = *_sub_scenes.front()->_content.cameras.at(0);
     const Light light = *_light;
     const Camera view = camera;
+    const cubeformers::SubSceneLooks shown = cubeformers::shown_looks(show_value_spans(*_music, {"subScene", "shadows"}));
     DrawSubScene(k, shadows);
     for (int32_t other = 0; other < static_cast<int32_t>(_sub_scenes.size()); ++other) {
         for (bool lit : {true, false}) {
-            if (other != k || lit != shadows) DrawSubScene(other, lit);
+            if (other == k && lit == shadows) continue;
+            if (shown[static_cast<size_t>(other)][lit ? 1 : 0]) {
+                DrawSubScene(other, lit);
+            } else {
+                const DiscardedDraws discarded;
+                DrawSubScene(other, lit);
+            }
         }
     }
     *_light = light;
