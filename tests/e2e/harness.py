@@ -159,6 +159,11 @@ def close_window(display, window):
     conn.close()
 
 
+def destroy_window(display, window):
+    """What a window manager's kill or xkill does: the window is destroyed under its program."""
+    run_tool(display, "xdotool", "windowclose", window)
+
+
 def write_datafile(path, entries):
     """A packed data file: header, version 2.0, size, one zlib stream of named chunks."""
     chunks = b"".join(b"QMKDFC" + struct.pack("<II", len(n), len(d)) + n + d for n, d in entries)

@@ -4,6 +4,7 @@
 
 #include "system/os_linux/last_error.h"
 #include "system/os_linux/termination_signal.h"
+#include "system/os_linux/vanished_window.h"
 #include "system/os_linux/window_internal.h"
 
 namespace os {
@@ -16,6 +17,8 @@ std::vector<HWND> g_windows;
 // process (normal return, exit(1), the fatal exit) passes through here.
 void RestoreDesktopOnExit() {
     for (HWND window : g_windows) {
+        // SDL put the desktop's mode back when the X server reported a vanished window unmapped.
+        if (window->vanished) continue;
         if (window->sdl_window && (SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN)) {
             SDL_SetWindowFullscreen(window->sdl_window, 0);
         }
@@ -40,6 +43,7 @@ bool EnsureVideo() {
     }
     g_video_ready = true;
     WatchKeyboard();
+    WatchForVanishedWindows();
     std::atexit(RestoreDesktopOnExit);
     return true;
 }
@@ -52,6 +56,16 @@ HWND FindWindow(uint32_t sdl_window_id) {
     return nullptr;
 }
 
-void RegisterWindow(HWND window) { g_windows.push_back(window); }
+HWND FindXWindow(unsigned long x_window) {
+    for (HWND window : g_windows) {
+        if (x_window != 0 && window->x_window == x_window) return window;
+    }
+    return nullptr;
+}
+
+void RegisterWindow(HWND window) {
+    window->x_window = XWindowOf(window->sdl_window);
+    g_windows.push_back(window);
+}
 
 }  // namespace os
