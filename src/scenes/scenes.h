@@ -43,8 +43,9 @@ public:
     // and clears what it drew. The driver makes a program's machine code for a drawing state at
     // the first draw that uses them, which takes seconds in software: done here, before the music
     // starts, the show's first frame does not stall while the music already plays.
-    // WaitAndStartMusic calls it.
-    void Prewarm();
+    // WaitAndStartMusic calls it. As the whole takes seconds, waiting messages are handed on after
+    // each scene, pass and 3D node: false when a quit came, and what was left was not drawn.
+    bool Prewarm();
 
     int RenderWidth() const { return _render.width; }
     int RenderHeight() const { return _render.height; }
@@ -82,9 +83,9 @@ private:
     void ComposeFrame();
     SceneSelection SelectedScenes();
     // For Prewarm: every scene the present frame does not select, drawn into the scenes' buffer;
-    // every pass once into a buffer and once into the window.
-    void RehearseUnselectedScenes(const SceneSelection& selected);
-    void RehearsePasses();
+    // every pass once into a buffer and once into the window. False when a quit cut them short.
+    bool RehearseUnselectedScenes(const SceneSelection& selected);
+    bool RehearsePasses();
 
     std::array<bool, 512> _keys{};
     InputState _input{};

@@ -6,14 +6,18 @@
 #include "objects3d/objects3d.h"
 #include "scenes/reset_gl_state.h"
 #include "scenes/scenes.h"
+#include "scenes/waiting_messages.h"
 #include "util/fbo/fbo.h"
 
-void Scenes::Prewarm() {
+bool Scenes::Prewarm() {
     Objects3D::SetDrawHiddenNodes(true);
+    Objects3D::SetRehearsalCut(&DispatchWaitingMessages);
     ComposeFrame();
-    RehearseUnselectedScenes(SelectedScenes());
+    bool whole = !DispatchWaitingMessages() && RehearseUnselectedScenes(SelectedScenes());
+    Objects3D::SetRehearsalCut(nullptr);
     Objects3D::SetDrawHiddenNodes(false);
-    RehearsePasses();
+    whole = whole && RehearsePasses();
+    if (!whole) return false;
     for (auto& buffer : _composition_fbos) {
         buffer->Bind(true);
         buffer->Unbind();
@@ -22,24 +26,32 @@ void Scenes::Prewarm() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
 }
 
-void Scenes::RehearseUnselectedScenes(const SceneSelection& selected) {
+bool Scenes::RehearseUnselectedScenes(const SceneSelection& selected) {
     FBO& scenes_fbo = *_composition_fbos[0];
     scenes_fbo.Bind(true);
-    for (size_t i = 0; i < _scenes.size(); ++i) {
+    bool whole = true;
+    for (size_t i = 0; i < _scenes.size() && whole; ++i) {
         const auto index = static_cast<int32_t>(i);
         if (std::find(selected.begin(), selected.end(), index) == selected.end()) DrawSelectedScene(index);
+        whole = !DispatchWaitingMessages();
     }
     scenes_fbo.Unbind();
+    return whole;
 }
 
-void Scenes::RehearsePasses() {
+bool Scenes::RehearsePasses() {
     // Each pass, on or off now, as it runs inside a chain (into a buffer) and last (into the
     // window); its parameters stay as they are, so a pass that is off keeps its last ones.
+    bool whole = true;
     for (const auto& pass : _postprocs) {
         DrawPass(*pass, *_composition_fbos[1], _composition_fbos[2].get());
         DrawPass(*pass, *_composition_fbos[1], nullptr);
+        whole = !DispatchWaitingMessages();
+        if (!whole) break;
     }
     reset_gl_state();
+    return whole;
 }

@@ -1,6 +1,7 @@
 """Drives the real zorvane on a private Xvfb screen: start it, find its windows, send keys."""
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -265,7 +266,22 @@ class Run:
                            show_entries(self.folder, song_seconds) + list(extra_entries))
         self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
+        # What wait_for_line has read; finish() returns it with the rest.
+        self.early_output = ""
         Run.started.append(self)
+
+    def wait_for_line(self, line, timeout=WAIT_LIMIT):
+        """Reads what the program writes until it writes the line."""
+        deadline = time.monotonic() + timeout
+        fd = self.proc.stdout.fileno()
+        while ("\n" + line + "\n") not in ("\n" + self.early_output):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise AssertionError("zorvane never wrote %r; it wrote:\n%s" % (line, self.early_output))
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                raise AssertionError("zorvane ended before it wrote %r; it wrote:\n%s" % (line, self.early_output))
+            self.early_output += chunk.decode(errors="replace")
 
     def finish(self, timeout=WAIT_LIMIT):
         """Waits for the end of the run: its exit code and all it wrote. A sanitizer's report fails
@@ -275,9 +291,10 @@ class Run:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             out, _ = self.proc.communicate()
-            raise AssertionError("zorvane did not end; it wrote:\n" + out)
+            raise AssertionError("zorvane did not end; it wrote:\n" + self.early_output + out)
         finally:
             shutil.rmtree(self.folder, ignore_errors=True)
+        out = self.early_output + out
         if SANITIZER_REPORT.search(out):
             raise AssertionError("a sanitizer reported a fault:\n" + out)
         return self.proc.returncode, out
@@ -295,4 +312,4 @@ class Run:
                 ended = "had ended with exit code %d" % run.proc.returncode
             out, _ = run.proc.communicate()
             shutil.rmtree(run.folder, ignore_errors=True)
-            print("zorvane (%s) wrote:\n%s" % (ended, out))
+            print("zorvane (%s) wrote:\n%s" % (ended, run.early_output + out))

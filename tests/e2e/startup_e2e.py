@@ -3,6 +3,7 @@ import os
 import re
 import signal
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -170,6 +171,34 @@ def case_signal_during_show(display, binary):
         code, out = run.finish()
         expect(code == 0, "%s: exit code %d" % (number.name, code), out)
         expect("Error" not in out, "%s: an error line" % number.name, out)
+
+
+# Requests made while the rehearsal before the music runs: each ends the run as one made while the
+# show runs, within REQUEST_LIMIT seconds of it. The rehearsal the tests' production is given here
+# lasts ten seconds.
+REHEARSAL = {"ZORVANE_E2E_REHEARSAL_STEP_MS": "500"}
+REQUEST_LIMIT = 5.0
+REQUESTS = {
+    "SIGINT": lambda run, display, window: run.proc.send_signal(signal.SIGINT),
+    "SIGTERM": lambda run, display, window: run.proc.send_signal(signal.SIGTERM),
+    "WM_DELETE_WINDOW": lambda run, display, window: harness.close_window(display, window),
+}
+
+
+def case_request_during_rehearsal(display, binary):
+    for name, request in REQUESTS.items():
+        run = harness.Run(binary, display.env(**REHEARSAL))
+        harness.answer_setup_dialog(display, TITLE)
+        window = harness.find_window(display, TITLE)
+        run.wait_for_line("rehearsing a scene")
+        asked = time.monotonic()
+        request(run, display, window)
+        code, out = run.finish()
+        seconds = time.monotonic() - asked
+        print("%s: the run ended %.2f s after the request" % (name, seconds))
+        expect(seconds < REQUEST_LIMIT, "%s: the run ended %.1f s after the request" % (name, seconds), out)
+        expect(code == 0, "%s: exit code %d" % (name, code), out)
+        expect("Error" not in out, "%s: an error line" % name, out)
 
 
 def main():
