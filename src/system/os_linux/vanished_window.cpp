@@ -9,7 +9,12 @@
 namespace os {
 namespace {
 
+// GLX numbers its errors from a base the server gives; these two name a drawable that is gone.
+constexpr int kGlxBadDrawable = 2;
+constexpr int kGlxBadWindow = 12;
+
 XErrorHandler g_sdl_error_handler = nullptr;
+int g_glx_error_base = -1;
 std::vector<HWND> g_newly_vanished;
 
 void MarkVanished(HWND window) {
@@ -18,16 +23,22 @@ void MarkVanished(HWND window) {
     g_newly_vanished.push_back(window);
 }
 
+bool SaysTheWindowIsGone(const XErrorEvent& error) {
+    if (error.error_code == BadWindow || error.error_code == BadDrawable) return true;
+    const int glx_error = error.error_code - g_glx_error_base;
+    return g_glx_error_base >= 0 && (glx_error == kGlxBadDrawable || glx_error == kGlxBadWindow);
+}
+
 // Between a window's destruction and its notice, every swap of its buffers fails with an error,
 // and so do SDL's requests about it at shut-down. SDL's handler answers any error by restoring the
-// display modes with further requests, which deadlocks inside Xlib's reply handling: errors about
-// a window that no longer exists are taken as its destruction and go no further.
+// display modes with further requests, which deadlocks inside Xlib's reply handling: an error
+// saying the window does not exist is taken as its destruction, and no error about a window known
+// to be gone goes further.
 int FilterVanishedWindowErrors(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-        if (HWND window = FindXWindow(error->resourceid)) {
-            MarkVanished(window);
-            return 0;
-        }
+    HWND window = FindXWindow(error->resourceid);
+    if (window != nullptr && (window->vanished || SaysTheWindowIsGone(*error))) {
+        MarkVanished(window);
+        return 0;
     }
     return g_sdl_error_handler != nullptr ? g_sdl_error_handler(display, error) : 0;
 }
@@ -55,6 +66,12 @@ unsigned long XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    int opcode = 0;
+    int first_event = 0;
+    int first_error = 0;
+    if (g_glx_error_base < 0 && XQueryExtension(info.info.x11.display, "GLX", &opcode, &first_event, &first_error)) {
+        g_glx_error_base = first_error;
+    }
     return info.info.x11.window;
 }
 

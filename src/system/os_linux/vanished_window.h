@@ -15,7 +15,8 @@ void WatchForVanishedWindows();
 void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
 // A window that vanished since the previous call, each once; nullptr when there is none.
 HWND TakeVanishedWindow();
-// The X server's id of an SDL window, or 0 when SDL does not draw through X.
+// The X server's id of an SDL window, or 0 when SDL does not draw through X. The first call also
+// learns how the server numbers GLX's errors.
 unsigned long XWindowOf(SDL_Window* window);
 
 }  // namespace os

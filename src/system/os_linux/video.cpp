@@ -16,14 +16,20 @@ std::vector<HWND> g_windows;
 // A full-screen mode change on X11 outlives the process unless it is undone: every end of the
 // process (normal return, exit(1), the fatal exit) passes through here.
 void RestoreDesktopOnExit() {
+    bool any_vanished = false;
     for (HWND window : g_windows) {
         // SDL put the desktop's mode back when the X server reported a vanished window unmapped.
-        if (window->vanished) continue;
+        if (window->vanished) {
+            any_vanished = true;
+            continue;
+        }
         if (window->sdl_window && (SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN)) {
             SDL_SetWindowFullscreen(window->sdl_window, 0);
         }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing the display after a window vanished under the driver could leave the driver's
+    // teardown waiting for its threads without end; the end of the process releases all the same.
+    if (!any_vanished) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
