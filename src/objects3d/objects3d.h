@@ -82,6 +82,9 @@ public:
     static void SetDrawHiddenNodes(bool on);
     // Whether such a rehearsal is under way: a scene may then draw looks its tracks bring later.
     static bool DrawsHiddenNodes();
+    // Asked before each node while hidden nodes are drawn: once it answers true, the rehearsal's
+    // remaining nodes are left out, as the run is ending. Null never cuts.
+    static void SetRehearsalCut(bool (*asked)());
     // The shared resources, empty while no container exists.
     static ShaderProgram* GetGlowProgram();
     static ShaderProgram* GetColorProgram();

@@ -17,6 +17,7 @@
 namespace {
 
 bool draw_hidden_nodes = false;
+bool (*rehearsal_cut)() = nullptr;
 
 // Whether the per-instance colours of the mesh's materials fit a draw of count instances.
 bool FitsInstanceColours(const Mesh& mesh, size_t count) {
@@ -36,6 +37,8 @@ void Objects3D::SetDrawHiddenNodes(bool on) { draw_hidden_nodes = on; }
 
 bool Objects3D::DrawsHiddenNodes() { return draw_hidden_nodes; }
 
+void Objects3D::SetRehearsalCut(bool (*asked)()) { rehearsal_cut = asked; }
+
 glm::mat4 Objects3D::CameraModelView() const {
     const Camera& camera = *_content.cameras.at(static_cast<size_t>(_cur_cam));
     return glm::translate(camera.view, camera.shake);
@@ -48,6 +51,9 @@ void Objects3D::DrawNode(const SceneNode& node, const std::vector<glm::mat4>& in
 
 void Objects3D::DrawNodeChecked(uint32_t index, const std::vector<glm::mat4>& incoming, RenderContextDrawMode mode,
                                 std::vector<bool>& on_path) {
+    // A scene's rehearsal builds programs for seconds on a software rasteriser; a quit waits no longer
+    // than a node's draw.
+    if (draw_hidden_nodes && rehearsal_cut != nullptr && rehearsal_cut()) return;
     Assert(__FILE__, __LINE__, index < _content.nodes.size());
     const SceneNode& node = *_content.nodes[index];
     if (node.transforms.empty()) return;

@@ -11,9 +11,9 @@
 #include "scenes/frame_timer.h"
 #include "scenes/loading_hold.h"
 #include "scenes/reset_gl_state.h"
+#include "scenes/waiting_messages.h"
 #include "system/os_linux/clock.h"
 #include "system/os_linux/crt_random.h"
-#include "system/os_linux/message_queue.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
 #include "util/fbo/fbo.h"
@@ -25,19 +25,6 @@ namespace {
 constexpr int32_t kInitialFboSize = 512;
 
 uint32_t TickCount() { return static_cast<uint32_t>(os::GetTickCount64()); }
-
-// Hands waiting window messages on. A quit is put back for the main loop; true when one came.
-bool DispatchWaitingMessages() {
-    os::MSG msg;
-    while (os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) {
-        if (msg.message == os::WM_QUIT) {
-            os::PostQuitMessage(static_cast<int>(msg.wParam));
-            return true;
-        }
-        os::DispatchMessage(&msg);
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -133,7 +120,11 @@ void Scenes::WaitAndStartMusic() {
     UpdateLoadingScreen(0.0f, true);
     datafile_init_finished = true;
     // After the loading screen's last picture: the rehearsal must meet the state the first frame meets.
-    if (_rehearsal) Prewarm();
+    // A quit that came meanwhile stays posted: the run ends without music and draws no frame.
+    if (_rehearsal && !Prewarm()) {
+        _quit_posted = true;
+        return;
+    }
 
     _volume = GetRunSettings().volume;
     _music->SetVolume(_volume);

@@ -46,8 +46,10 @@ public:
     // them, which takes seconds in software: done here, before the music starts, the show's first
     // frame does not stall while the music already plays.
     // WaitAndStartMusic calls it. The scenes leave their state as they found it (the run-time
-    // generator is kept here), so that the show starts as it would without it.
-    void Prewarm();
+    // generator is kept here), so that the show starts as it would without it. As the whole takes
+    // seconds, waiting messages are handed on after each scene, pass and 3D node: false when a quit
+    // came, and what was left was not drawn.
+    bool Prewarm();
     // For tests that compare the show with and without the rehearsal; on by default.
     void SetRehearsal(bool on) { _rehearsal = on; }
 
@@ -87,9 +89,10 @@ private:
     void ComposeFrame();
     SceneSelection SelectedScenes();
     // For Prewarm: every scene the present frame does not select, drawn into the scenes' buffer;
-    // every pass into a buffer and into the window, as far as the show does either.
-    void RehearseUnselectedScenes(const SceneSelection& selected);
-    void RehearsePasses();
+    // every pass into a buffer and into the window, as far as the show does either. False when a
+    // quit cut them short.
+    bool RehearseUnselectedScenes(const SceneSelection& selected);
+    bool RehearsePasses();
     // Per pass, the positions its switch track can give it in the show; every position for a
     // sync-tracker client, whose editor may change the tracks at any time.
     std::vector<PassPositions> ReachablePassPositions();

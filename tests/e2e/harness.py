@@ -1,6 +1,7 @@
 """Drives the real zorvane on a private Xvfb screen: start it, find its windows, send keys."""
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -161,6 +162,11 @@ def close_window(display, window):
     conn.close()
 
 
+def destroy_window(display, window):
+    """What a window manager's kill or xkill does: the window is destroyed under its program."""
+    run_tool(display, "xdotool", "windowclose", window)
+
+
 def write_datafile(path, entries):
     """A packed data file: header, version 2.0, size, one zlib stream of named chunks."""
     chunks = b"".join(b"QMKDFC" + struct.pack("<II", len(n), len(d)) + n + d for n, d in entries)
@@ -262,7 +268,22 @@ class Run:
                            show_entries(self.folder, song_seconds) + list(extra_entries))
         self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
+        # What wait_for_line has read; finish() returns it with the rest.
+        self.early_output = ""
         Run.started.append(self)
+
+    def wait_for_line(self, line, timeout=WAIT_LIMIT):
+        """Reads what the program writes until it writes the line."""
+        deadline = time.monotonic() + timeout
+        fd = self.proc.stdout.fileno()
+        while ("\n" + line + "\n") not in ("\n" + self.early_output):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise AssertionError("zorvane never wrote %r; it wrote:\n%s" % (line, self.early_output))
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                raise AssertionError("zorvane ended before it wrote %r; it wrote:\n%s" % (line, self.early_output))
+            self.early_output += chunk.decode(errors="replace")
 
     def finish(self, timeout=WAIT_LIMIT):
         """Waits for the end of the run: its exit code and all it wrote. A sanitizer's report fails
@@ -272,9 +293,10 @@ class Run:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             out, _ = self.proc.communicate()
-            raise AssertionError("zorvane did not end; it wrote:\n" + out)
+            raise AssertionError("zorvane did not end; it wrote:\n" + self.early_output + out)
         finally:
             shutil.rmtree(self.folder, ignore_errors=True)
+        out = self.early_output + out
         if SANITIZER_REPORT.search(out):
             raise AssertionError("a sanitizer reported a fault:\n" + out)
         return self.proc.returncode, out
@@ -292,4 +314,4 @@ class Run:
                 ended = "had ended with exit code %d" % run.proc.returncode
             out, _ = run.proc.communicate()
             shutil.rmtree(run.folder, ignore_errors=True)
-            print("zorvane (%s) wrote:\n%s" % (ended, out))
+            print("zorvane (%s) wrote:\n%s" % (ended, run.early_output + out))

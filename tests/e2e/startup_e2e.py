@@ -3,6 +3,7 @@ import os
 import re
 import signal
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -91,25 +92,49 @@ def case_escape_while_loading(display, binary):
     expect("Error" not in out, "an error line", out)
 
 
-def case_close_while_loading(display, binary):
-    # A window manager's close request during loading ends the run as Escape does there.
+def ended_while_loading(display, binary, end, timeout=harness.WAIT_LIMIT):
+    """The window closed or destroyed from outside while start-up is held: the loading screen
+    ends the run as Escape does there."""
     run, box, window = hold_before_loading(display, binary)
-    harness.close_window(display, window)
+    end(display, window)
     harness.press(display, box, "Return")
-    code, out = run.finish()
+    code, out = run.finish(timeout=timeout)
     expect(code == 1, "exit code %d" % code, out)
     expect("Error" not in out, "an error line", out)
 
 
-def case_close_window(display, binary):
+def ended_during_show(display, binary, end, timeout=harness.WAIT_LIMIT):
+    """The window closed or destroyed from outside while the show runs: the show's quit and its
+    orderly shut-down."""
     run = harness.Run(binary, display.env())
     harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs(display, window)
-    harness.close_window(display, window)
-    code, out = run.finish()
+    end(display, window)
+    code, out = run.finish(timeout=timeout)
     expect(code == 0, "exit code %d" % code, out)
     expect("Error" not in out, "an error line", out)
+
+
+# A window destroyed under the program (a window manager's kill, xkill) ends the run as a close
+# does in the same phase, within seconds, rather than leaving it drawing into nothing.
+DESTROYED_WINDOW_LIMIT = 30.0
+
+
+def case_close_while_loading(display, binary):
+    ended_while_loading(display, binary, harness.close_window)
+
+
+def case_window_destroyed_while_loading(display, binary):
+    ended_while_loading(display, binary, harness.destroy_window, DESTROYED_WINDOW_LIMIT)
+
+
+def case_close_window(display, binary):
+    ended_during_show(display, binary, harness.close_window)
+
+
+def case_window_destroyed_during_show(display, binary):
+    ended_during_show(display, binary, harness.destroy_window, DESTROYED_WINDOW_LIMIT)
 
 
 def case_music_ends(display, binary):
@@ -146,6 +171,34 @@ def case_signal_during_show(display, binary):
         code, out = run.finish()
         expect(code == 0, "%s: exit code %d" % (number.name, code), out)
         expect("Error" not in out, "%s: an error line" % number.name, out)
+
+
+# Requests made while the rehearsal before the music runs: each ends the run as one made while the
+# show runs, within REQUEST_LIMIT seconds of it. The rehearsal the tests' production is given here
+# lasts ten seconds.
+REHEARSAL = {"ZORVANE_E2E_REHEARSAL_STEP_MS": "500"}
+REQUEST_LIMIT = 5.0
+REQUESTS = {
+    "SIGINT": lambda run, display, window: run.proc.send_signal(signal.SIGINT),
+    "SIGTERM": lambda run, display, window: run.proc.send_signal(signal.SIGTERM),
+    "WM_DELETE_WINDOW": lambda run, display, window: harness.close_window(display, window),
+}
+
+
+def case_request_during_rehearsal(display, binary):
+    for name, request in REQUESTS.items():
+        run = harness.Run(binary, display.env(**REHEARSAL))
+        harness.answer_setup_dialog(display, TITLE)
+        window = harness.find_window(display, TITLE)
+        run.wait_for_line("rehearsing a scene")
+        asked = time.monotonic()
+        request(run, display, window)
+        code, out = run.finish()
+        seconds = time.monotonic() - asked
+        print("%s: the run ended %.2f s after the request" % (name, seconds))
+        expect(seconds < REQUEST_LIMIT, "%s: the run ended %.1f s after the request" % (name, seconds), out)
+        expect(code == 0, "%s: exit code %d" % (name, code), out)
+        expect("Error" not in out, "%s: an error line" % name, out)
 
 
 def main():

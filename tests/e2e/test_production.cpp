@@ -1,14 +1,26 @@
 // The shipped production's number with a scene list of the tests: one scene that reads the
-// loading logo as its asset and draws black. The end-to-end cases drive zorvane's own start-up
-// with it while the production's real scene classes are not part of the engine.
+// loading logo as its asset and draws black, and on request slow scenes only the rehearsal draws.
+// The end-to-end cases drive zorvane's own start-up with it while the production's real scene
+// classes are not part of the engine.
 #include <GL/glew.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "scenes/production_scene_lists.h"
 #include "util/texture/texture.h"
 
 namespace {
+
+// Set to a number of milliseconds, it gives the list scenes that only the rehearsal before the
+// music draws (no track selects them), each taking that long, as a heavy scene's first draw does
+// on a software rasteriser. Each says so on the output: the cases see the rehearsal begin.
+constexpr const char* kRehearsalStepVariable = "ZORVANE_E2E_REHEARSAL_STEP_MS";
+constexpr int kRehearsedScenes = 20;
 
 class LogoReadingScene : public Scene {
 public:
@@ -22,6 +34,24 @@ private:
     std::unique_ptr<Texture> _logo;
 };
 
-const ScopedSceneLists test_lists({ProductionSceneList{9, {{"LogoReadingScene", &make_scene<LogoReadingScene>}}}});
+class SlowRehearsedScene : public Scene {
+public:
+    void Init() override {}
+    void Draw() override {
+        std::puts("rehearsing a scene");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::getenv(kRehearsalStepVariable))));
+    }
+};
+
+std::vector<SceneListEntry> TestScenes() {
+    std::vector<SceneListEntry> scenes{{"LogoReadingScene", &make_scene<LogoReadingScene>}};
+    if (std::getenv(kRehearsalStepVariable) != nullptr) {
+        scenes.insert(scenes.end(), kRehearsedScenes, {"SlowRehearsedScene", &make_scene<SlowRehearsedScene>});
+    }
+    return scenes;
+}
+
+const ScopedSceneLists test_lists({ProductionSceneList{9, TestScenes()}});
 
 }  // namespace

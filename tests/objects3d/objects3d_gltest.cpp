@@ -290,6 +290,42 @@ TEST_F(Objects3DGlTest, HiddenNodesAndEmptyTransformsDrawNothingBelow) {
     EXPECT_LT(Brightness(centre), 3.0f);
 }
 
+namespace {
+
+bool g_cut_asked = false;
+bool g_cut_answer = false;
+
+bool AnswerCut() {
+    g_cut_asked = true;
+    return g_cut_answer;
+}
+
+}  // namespace
+
+TEST_F(Objects3DGlTest, ARehearsalThatIsCutDrawsNoFurtherNodes) {
+    auto scene = MakeScene(glm::vec3(0, 0, 5), glm::vec3(0));
+    AddShape(*scene, Cube(), glm::vec4(1.0f), glm::mat4(1.0f));
+    const glm::ivec2 centre = PixelOf(*scene, glm::vec3(0.0f));
+    Objects3D::SetRehearsalCut(AnswerCut);
+    struct Case {
+        const char* what;
+        bool rehearsal;
+        bool cut;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"rehearsal going on", true, false, true}, Case{"rehearsal cut", true, true, false},
+                          Case{"no rehearsal: nothing asked", false, true, true}}) {
+        g_cut_asked = false;
+        g_cut_answer = c.cut;
+        Objects3D::SetDrawHiddenNodes(c.rehearsal);
+        Draw(*scene);
+        Objects3D::SetDrawHiddenNodes(false);
+        EXPECT_EQ(Brightness(centre) > 30.0f, c.drawn) << c.what;
+        EXPECT_EQ(g_cut_asked, c.rehearsal) << c.what;
+    }
+    Objects3D::SetRehearsalCut(nullptr);
+}
+
 TEST_F(Objects3DGlTest, LightBrightensTheCube) {
     auto scene = MakeScene(glm::vec3(0, 1, 4), glm::vec3(0));
     AddShape(*scene, Cube(), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), glm::mat4(1.0f));

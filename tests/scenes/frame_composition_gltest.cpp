@@ -255,6 +255,49 @@ TEST_F(FrameCompositionTest, TheMusicStartsWithTheGeneratorAsTheStartSeededItWit
     os::ResetClockSource();
 }
 
+// Asks to quit when drawn, as a close or a signal that comes while the rehearsal draws it.
+class QuittingScene : public ColourScene {
+public:
+    QuittingScene() : ColourScene(glm::vec4(1.0f)) {}
+    void Draw() override {
+        ColourScene::Draw();
+        os::PostQuitMessage(0);
+    }
+};
+
+TEST_F(FrameCompositionTest, AQuitDuringTheRehearsalEndsItThereAndTheRunGoesOnWithoutMusicOrFrames) {
+    audio::UseManualOutput(true);
+    GetRunSettings().music_path = audio_test::TonePath("tone_1k_2s.ogg");
+    WriteExpressionPass("TAdd", "texel + vec4(Amount, 0.0, 0.0, 0.0)");
+    Scenes& scenes = Build({{"ActiveScene1st", 3.0f}, {"ppTAdd", 0.0f}});
+    auto adding = std::make_unique<ExpressionPass>("TAdd", 0.25f);
+    ExpressionPass& add_pass = *adding;
+    scenes.AddPostProc(std::move(adding));
+    ColourScene* quitting = Add(std::make_unique<QuittingScene>());
+
+    scenes.WaitAndStartMusic();
+    // The start frame is composed whole; the scenes it does not select and the passes' own
+    // rehearsal are left out.
+    EXPECT_EQ(quitting->_draws, 1);
+    EXPECT_EQ(_red->_draws, 0);
+    EXPECT_EQ(add_pass._applies, 1);
+    EXPECT_FALSE(scenes.GetMusic().IsRunning());
+    EXPECT_TRUE(scenes.QuitPosted());
+    // No frame follows, not even a sync-tracker client's; the quit waits for the main loop, once.
+    for (const int sync_client : {1, 0}) {
+        GetRunSettings().sync_client = sync_client;
+        scenes.DrawFrame();
+    }
+    EXPECT_EQ(scenes.FrameCounter(), 0u);
+    EXPECT_EQ(quitting->_draws, 1);
+    int quits = 0;
+    os::MSG msg;
+    while (os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) quits += msg.message == os::WM_QUIT ? 1 : 0;
+    EXPECT_EQ(quits, 1);
+    _scenes.reset();
+    audio::UseManualOutput(false);
+}
+
 TEST_F(FrameCompositionTest, AStoppedSongPostsTheQuitOnceAndNothingIsDrawnAfterIt) {
     audio::UseManualOutput(true);
     GetRunSettings().music_path = audio_test::TonePath("tone_1k_2s.ogg");

@@ -2,6 +2,7 @@
 
 #include "system/os_linux/message_queue.h"
 #include "system/os_linux/termination_signal.h"
+#include "system/os_linux/vanished_window.h"
 #include "system/os_linux/window.h"
 #include "system/os_linux/window_internal.h"
 
@@ -87,6 +88,12 @@ void TranslateTerminationRequest() {
     if (TakeTerminationRequest()) EnqueueMessage(MSG{window, WM_CLOSE, 0, 0});
 }
 
+// A window that another client destroyed is taken as closed by the user: its close message ends the
+// run as a close does in each phase, and the window procedure's own shut-down follows.
+void TranslateVanishedWindows() {
+    while (HWND window = TakeVanishedWindow()) PostTo(window, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 void PumpWindowEvents() {
@@ -108,6 +115,9 @@ void PumpWindowEvents() {
             case SDL_MOUSEBUTTONUP:
                 TranslateMouseButton(event.button);
                 break;
+            case SDL_SYSWMEVENT:
+                NoteWindowSystemEvent(*event.syswm.msg);
+                break;
             case SDL_MOUSEWHEEL:
                 PostTo(FindWindow(event.wheel.windowID), WM_MOUSEWHEEL, static_cast<WPARAM>(event.wheel.y * 120) << 16, 0);
                 break;
@@ -116,6 +126,7 @@ void PumpWindowEvents() {
                 break;
         }
     }
+    TranslateVanishedWindows();
     TranslateTerminationRequest();
 }
 

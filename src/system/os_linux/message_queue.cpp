@@ -48,7 +48,8 @@ LRESULT DefWindowProc(HWND window, unsigned message, WPARAM /*wParam*/, LPARAM /
 bool DestroyWindow(HWND window) {
     if (window == nullptr || window->destroyed) return false;
     window->destroyed = true;
-    if (window->sdl_window) SDL_HideWindow(window->sdl_window);
+    // SDL would wait for the X server to report a vanished window unmapped.
+    if (window->sdl_window && !window->vanished) SDL_HideWindow(window->sdl_window);
     SendMessage(window, WM_DESTROY, 0, 0);
     return true;
 }

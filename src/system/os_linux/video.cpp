@@ -4,6 +4,7 @@
 
 #include "system/os_linux/last_error.h"
 #include "system/os_linux/termination_signal.h"
+#include "system/os_linux/vanished_window.h"
 #include "system/os_linux/window_internal.h"
 
 namespace os {
@@ -15,12 +16,20 @@ std::vector<HWND> g_windows;
 // A full-screen mode change on X11 outlives the process unless it is undone: every end of the
 // process (normal return, exit(1), the fatal exit) passes through here.
 void RestoreDesktopOnExit() {
+    bool any_vanished = false;
     for (HWND window : g_windows) {
+        // SDL put the desktop's mode back when the X server reported a vanished window unmapped.
+        if (window->vanished) {
+            any_vanished = true;
+            continue;
+        }
         if (window->sdl_window && (SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN)) {
             SDL_SetWindowFullscreen(window->sdl_window, 0);
         }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing the display after a window vanished under the driver could leave the driver's
+    // teardown waiting for its threads without end; the end of the process releases all the same.
+    if (!any_vanished) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
@@ -40,6 +49,7 @@ bool EnsureVideo() {
     }
     g_video_ready = true;
     WatchKeyboard();
+    WatchForVanishedWindows();
     std::atexit(RestoreDesktopOnExit);
     return true;
 }
@@ -52,6 +62,16 @@ HWND FindWindow(uint32_t sdl_window_id) {
     return nullptr;
 }
 
-void RegisterWindow(HWND window) { g_windows.push_back(window); }
+HWND FindXWindow(unsigned long x_window) {
+    for (HWND window : g_windows) {
+        if (x_window != 0 && window->x_window == x_window) return window;
+    }
+    return nullptr;
+}
+
+void RegisterWindow(HWND window) {
+    window->x_window = XWindowOf(window->sdl_window);
+    g_windows.push_back(window);
+}
 
 }  // namespace os

@@ -54,7 +54,8 @@ void ShowWindow(HWND window, int command) {
 HDC GetDC(HWND window) { return window ? &window->dc : nullptr; }
 
 bool SwapBuffers(HDC dc) {
-    SDL_Window* sdl = dc ? SdlWindowOf(dc->window) : nullptr;
+    HWND window = dc ? dc->window : nullptr;
+    SDL_Window* sdl = window && !window->vanished ? window->sdl_window : nullptr;
     if (sdl == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
     SDL_GL_SwapWindow(sdl);
     return true;

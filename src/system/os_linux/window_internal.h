@@ -29,6 +29,11 @@ struct Window {
     DeviceContext dc{this};
     WNDPROC proc = nullptr;
     bool destroyed = false;
+    // The X server's id of an SDL window; 0 for a dialog's frame.
+    unsigned long x_window = 0;
+    // Destroyed by another client (a window manager's kill, xkill): the X server knows it no more,
+    // so nothing may be asked of it about the window, and SDL must not wait for it to change.
+    bool vanished = false;
 };
 
 // The window that GetActiveWindow reports; the window code registers its windows here.
@@ -39,6 +44,8 @@ bool EnsureVideo();
 
 // The window behind an SDL window id, or nullptr.
 HWND FindWindow(uint32_t sdl_window_id);
+// The window behind an X server's window id, or nullptr.
+HWND FindXWindow(unsigned long x_window);
 void RegisterWindow(HWND window);
 
 // Turns pending window-system events into queued messages.
