@@ -38,7 +38,9 @@ struct Library {
     }
 };
 
-std::unique_ptr<Library> g_library;
+// Released by Free only, never by the exit handlers: a fatal exit ends the process while the
+// output's thread may still mix and a decoding thread may still read a stream.
+Library* g_library = nullptr;
 
 template <typename T>
 T Fail(int code, T result) {
@@ -80,7 +82,7 @@ bool Init(int device, uint32_t freq, uint32_t /*flags*/) {
     MixCallback mix = [mixer](float* stereo, size_t frames) { mixer->Mix(stereo, frames); };
     library->output = ManualOutputInUse() ? OpenManualOutput(std::move(mix)) : OpenSdlOutput(freq, std::move(mix));
     if (!library->output) return Fail(kErrorDriver, false);
-    g_library = std::move(library);
+    g_library = library.release();
     t_error = kErrorOk;
     return true;
 }
@@ -89,7 +91,8 @@ bool Free() {
     if (!g_library) return Fail(kErrorInit, false);
     // The output goes first so that no mix runs over streams being released.
     g_library->output.reset();
-    g_library.reset();
+    delete g_library;
+    g_library = nullptr;
     t_error = kErrorOk;
     return true;
 }

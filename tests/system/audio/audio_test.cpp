@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/audio_files.h"
@@ -211,6 +214,28 @@ TEST(AudioLibraryTest, InitAndFreePairUpAndStreamsNeedTheLibrary) {
     EXPECT_FALSE(audio::Free());
     EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorInit);
     audio::UseManualOutput(false);
+}
+
+TEST(AudioLibraryDeathTest, AnExitWhileAnotherThreadReadsAStreamEndsCleanly) {
+    // The song decodes on its own thread during loading; a fatal error then ends the process under it.
+    EXPECT_EXIT(
+        {
+            audio::UseManualOutput(true);
+            if (!audio::Init(-1, kRate, 0)) std::_Exit(3);
+            static const std::vector<char> bytes = audio_test::ReadTone("tone_1k_2s.ogg");
+            const audio::HSTREAM stream = audio::StreamCreateFile(true, bytes.data(), 0, bytes.size(), kDecodeFlags);
+            static std::atomic<int> reading{0};
+            for (int thread = 0; thread < 4; ++thread) {
+                std::thread([stream] {
+                    reading.fetch_add(1);
+                    for (;;) audio::ChannelGetLength(stream, audio::kPosByte);
+                }).detach();
+            }
+            while (reading < 4) {
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST(AudioLibraryTest, BytesThatAreNoMusicMakeNoStream) {
