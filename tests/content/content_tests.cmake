@@ -26,6 +26,10 @@ add_test(NAME content.star_system_models
           ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(content.star_system_models PROPERTIES LABELS unit)
 
+add_test(NAME content.star_system_timeline
+  COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/star_system_timeline_test.py)
+set_tests_properties(content.star_system_timeline PROPERTIES LABELS unit)
+
 add_test(NAME content.greet_spinner_assets
   COMMAND ${ZORVANE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/content/greet_spinner_assets_test.py
           ${ZORVANE_GENERATED_ROOT} ${CMAKE_BINARY_DIR}/artifacts)

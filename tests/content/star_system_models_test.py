@@ -14,6 +14,7 @@ from PIL import Image
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
+from assets.make_woofer_planet_model import WOOFER_CENTRE, WOOFER_RADIUS, sphere_direction  # noqa: E402
 from assets.render_preview import Model, render_sheet  # noqa: E402
 from generated_assets_test import LoaderSubset  # noqa: E402
 from gltf_reading import GltfFile  # noqa: E402
@@ -127,6 +128,26 @@ class PlanetAndProbe(unittest.TestCase):
         sheet = render_sheet(model, 320)
         os.makedirs(ARTIFACTS, exist_ok=True)
         Image.fromarray(sheet).save(os.path.join(ARTIFACTS, "woofer_planet_5_preview.png"))
+
+    def test_the_speaker_cone_darkens_smoothly_without_ridges(self):
+        # Ridges on the cone read on screen as a target of concentric bands over the planet.
+        model = GltfFile(os.path.join(ROOT, PLANET))
+        material = next(m for m in model.doc["materials"] if m["name"] == "Planet Surface")
+        texture = model.doc["textures"][material["pbrMetallicRoughness"]["baseColorTexture"]["index"]]
+        picture = Image.open(io.BytesIO(model.image_bytes(model.doc["images"][texture["source"]])))
+        brightness = numpy.asarray(picture.convert("L"), dtype=float)
+        height, width = brightness.shape
+        u, v = numpy.meshgrid((numpy.arange(width) + 0.5) / width, (numpy.arange(height) + 0.5) / height)
+        x, y, z = sphere_direction(u, v)
+        centre = WOOFER_CENTRE
+        angle = numpy.arccos(numpy.clip(x * centre[0] + y * centre[1] + z * centre[2], -1, 1))
+        edges = numpy.linspace(0.3, 0.85, 23) * WOOFER_RADIUS
+        profile = numpy.array([brightness[(angle >= a) & (angle < b)].mean() for a, b in zip(edges, edges[1:])])
+        steps = numpy.diff(profile)
+        steps = steps[numpy.abs(steps) > 0.5]
+        turns = numpy.count_nonzero(numpy.diff(numpy.sign(steps)))
+        self.assertLessEqual(turns, 1, f"the cone's brightness from the cap outwards: {numpy.round(profile)}")
+        self.assertLess(profile[0], profile[-1], "darkest near the cap, as a funnel")
 
     def test_probe_is_about_a_unit_across_and_centred(self):
         model = Model(os.path.join(ROOT, PROBE))

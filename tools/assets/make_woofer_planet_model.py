@@ -3,9 +3,9 @@
 
 A banded gas giant of radius 2.5 centred on the origin, its cloud belts in cream, amber, rust and
 teal, with a few oval storms; what names it is a vast round scar in the clouds that looks like a
-loudspeaker: a raised bright surround, a cone of concentric ridges and a domed dust cap in the
-middle. It faces the default view of the scene (the camera at (15, 15, 15)) a little off to the side,
-so that the probe at (5, 5, 5) does not hide it. A thin ring system of dusty bands with dark gaps
+loudspeaker: a raised bright surround, a dark smooth cone and a domed dust cap in the middle. It
+faces the default view of the scene (the camera at (15, 15, 15)) a little off to the side, so that
+the probe at (5, 5, 5) does not hide it. A thin ring system of dusty bands with dark gaps
 circles the equator; the planet is tilted by 18 degrees.
 
 Nodes: "Planet" (the tilt) holding "PlanetBody" (mesh "PlanetBody", material "Planet Surface" with an
@@ -58,14 +58,16 @@ def sphere_direction(u, v):
 
 
 def woofer_profile(angle):
-    """Height (in units of the radius) and brightness change of the speaker at an angle from its centre."""
+    """Height (in units of the radius) and brightness change of the speaker at an angle from its centre.
+    The cone is a smooth funnel darkening towards the cap: ridges on it would ring the planet like a
+    target."""
     r = angle / WOOFER_RADIUS
     cap = smoothstep(0.26, 0.18, r) * numpy.sqrt(numpy.clip(1 - (r / 0.26) ** 2, 0, 1)) * 0.012
     cone_zone = smoothstep(0.2, 0.3, r) * smoothstep(0.9, 0.8, r)
-    cone = cone_zone * (-0.018 * (1 - (r - 0.25) / 0.6) + 0.0022 * numpy.cos(r * 2 * math.pi * 7))
+    cone = cone_zone * -0.018 * (1 - (r - 0.25) / 0.6)
     surround = numpy.exp(-((r - 0.93) / 0.06) ** 2) * 0.012
     height = cap + cone + surround
-    shade = (cone_zone * (-0.22 + 0.12 * numpy.cos(r * 2 * math.pi * 7)) + numpy.exp(-((r - 0.93) / 0.06) ** 2) * 0.25
+    shade = (cone_zone * -0.3 * (1 - (r - 0.25) / 0.6) + numpy.exp(-((r - 0.93) / 0.06) ** 2) * 0.15
              + smoothstep(0.26, 0.2, r) * 0.12)
     return height, shade
 
@@ -102,12 +104,13 @@ def surface_maps(width):
     angle = numpy.arccos(numpy.clip(x * WOOFER_CENTRE[0] + y * WOOFER_CENTRE[1] + z * WOOFER_CENTRE[2], -1, 1))
     height, shade = woofer_profile(angle)
     inside = smoothstep(0.99 * WOOFER_RADIUS, 0.9 * WOOFER_RADIUS, angle)[..., None]
-    speaker = numpy.array([0.20, 0.19, 0.21]) * (1 - smoothstep(0.3, 0.2, angle / WOOFER_RADIUS))[..., None] + \
-        numpy.array([0.60, 0.56, 0.50]) * smoothstep(0.3, 0.2, angle / WOOFER_RADIUS)[..., None]
-    colour = colour * (1 - 0.85 * inside) + speaker * 0.85 * inside
+    speaker = numpy.array([0.13, 0.11, 0.11]) * (1 - smoothstep(0.3, 0.2, angle / WOOFER_RADIUS))[..., None] + \
+        numpy.array([0.40, 0.36, 0.32]) * smoothstep(0.3, 0.2, angle / WOOFER_RADIUS)[..., None]
+    colour = colour * (1 - 0.75 * inside) + speaker * 0.75 * inside
     colour = numpy.clip(colour * (1 + shade[..., None]), 0, 1)
-    # A dark halo of churned cloud around the surround.
-    halo = numpy.exp(-((angle / WOOFER_RADIUS - 1.12) / 0.12) ** 2)
+    # Churned cloud round the surround, torn by the flow so that it does not close into a ring.
+    torn = numpy.clip(0.5 + fbm3(table, xs * 6.0, ys * 6.0, zs * 6.0, 3), 0, 1)
+    halo = numpy.exp(-((angle / WOOFER_RADIUS - 1.12) / 0.12) ** 2) * torn
     colour *= (1 - 0.35 * halo)[..., None]
     srgb = numpy.power(colour, 1 / 2.2)
     base = numpy.clip(numpy.rint(srgb * 255), 0, 255).astype(numpy.uint8)
