@@ -4,12 +4,13 @@ buffer scene.bin.
 
 The launcher: a white core stage with a dark interstage and aft skirt, two orange strap-on boosters
 with grey nose cones, skirts and joint rings on either side of it, a white upper stage with black roll
-stripes and a bulbous payload fairing on top; about 43 m tall. Five PBR materials, no textures.
+stripes and a bulbous payload fairing on top; about 43 m tall, standing on a steel launch table 7 m
+high. Six PBR materials, no textures.
 
 The launch scene addresses the loaded nodes by position (the loader's master node is 0, so glTF node i
 is node i + 1) and builds on their frames:
-  node 1 (glTF 0) "Rocket" carries everything. The scene scales its first three columns by 1/1000,
-     so it holds the rocket at 1000 times its size: the file is 43000 units tall and, once scaled,
+  node 1 (glTF 0) "Rocket" carries the whole rocket. The scene scales its first three columns by
+     1/1000, so it holds the rocket at 1000 times its size: the file is 43000 units tall and, once scaled,
      node 1's frame is in metres with z up the rocket's axis (lift-off moves along that z).
   node 4 (glTF 3) "UpperEngine": the upper stage's engine, metres, z up. The scene hangs the core's
      flame from its z -19.55 (the core nozzle's exit) and the smoke from z -1.5 (the exit of the
