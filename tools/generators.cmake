@@ -39,7 +39,7 @@ zorvane_generator(NAME saucer_model SCRIPT tools/assets/make_saucer_model.py
 set(ZORVANE_ROCKET_FOLDER data/models/modelhub/gslv_mk3)
 zorvane_generator(NAME rocket_model SCRIPT tools/assets/make_rocket_model.py
   OUTPUTS ${ZORVANE_ROCKET_FOLDER}/scene.gltf ${ZORVANE_ROCKET_FOLDER}/scene.bin
-  DEPENDS ${ZORVANE_MODEL_HELPERS})
+  DEPENDS ${ZORVANE_MODEL_HELPERS} ${CMAKE_SOURCE_DIR}/tools/assets/solid_shapes.py)
 
 set(ZORVANE_ASPHALT_FOLDER data/materials/asphalt13)
 zorvane_generator(NAME asphalt_textures SCRIPT tools/assets/make_asphalt_textures.py

@@ -24,11 +24,14 @@ ASPHALT = "data/materials/asphalt13"
 ASPHALT_MAPS = ["Asphalt13_diffuse_4k.jpg", "Asphalt_13_ao_4k.jpg", "Asphalt_13_normal_4k.jpg",
                 "Asphalt_13_roughness__4k.jpg"]
 NOZZLE_MATERIAL = "Nozzle Metal"
+TABLE_NODE = 10  # glTF node 9, beside the rocket under the master node
 
 # The scene's cylinders: node, start and end in the node's frame, radius at the start.
 FLAMES = [(4, (0, 0, -19.55), (0, 0, -39.55), 0.7),
           (8, (0, 0, 10), (0, 0, -890), 21.0),
           (8, (112, 0, 10), (112, 0, -890), 21.0)]
+# The flames' radii at their far ends.
+FLAME_END_RADII = {4: 0.8, 8: 40.0}
 SMOKE = [(4, (0, 0, -1.5), (0, 0, -18.5), 1.22 + 0.061 * j) for j in (0, 1)]
 EXIT_TOLERANCE = 0.02  # metres
 
@@ -153,10 +156,11 @@ class RocketModel(unittest.TestCase):
         LoaderSubset().check(self, self.model)
         drawn = sum(len(p) for node in range(len(self.rocket.local)) for p in self.rocket.primitive_points(node))
         self.assertTrue(1000 <= drawn // 3 <= 10000, drawn // 3)
-        self.assertEqual(self.rocket.subtree(0), [0] + self.rocket.subtree(1), "node 1 carries the whole rocket")
+        self.assertEqual(self.rocket.subtree(0), [0] + self.rocket.subtree(1) + [TABLE_NODE],
+                         "node 1 carries the whole rocket; the launch table stands apart and stays on the pad")
 
-    def test_placed_rocket_stands_upright_on_the_floor_at_the_origin(self):
-        points = self.rocket.points()
+    def test_placed_rocket_stands_upright_at_the_origin(self):
+        points = self.rocket.points(1)
         low, high = points.min(axis=0), points.max(axis=0)
         height = high[1] - low[1]
         self.assertTrue(35 < height < 50, f"a launcher some 40 m tall, not {height}")
@@ -185,6 +189,29 @@ class RocketModel(unittest.TestCase):
                     if kind == "flame":
                         fed.add(nozzle)
         self.assertEqual(len(fed), 3, "one flame each for the core and the two boosters")
+
+    def test_flames_burn_clear_of_the_table_down_to_the_floor(self):
+        # The scene lays the floor at the model's lowest point; the flames must show above it from the
+        # moment they light, while the rocket still stands.
+        floor = self.rocket.points().min(axis=0)[1]
+        flames = []
+        for node, start, end, radius in FLAMES:
+            centre, direction, start_radius = self.rocket.cylinder(node, start, end, radius)
+            _, _, end_radius = self.rocket.cylinder(node, start, end, FLAME_END_RADII[node])
+            length = numpy.linalg.norm(numpy.subtract(end, start)) * start_radius / radius
+            flames.append((centre, direction, start_radius, end_radius, length))
+            self.assertGreater(centre[1] - floor, 5.0, f"metres of flame in sight under node {node}'s nozzle")
+        corners = self.rocket.points(TABLE_NODE)
+        self.assertAlmostEqual(corners[:, 1].min(), floor, places=6, msg="the table's feet stand on the floor")
+        # Points across every face of the table, not only its corners: a girder may cross a flame.
+        weights = numpy.array([(i, j, 8 - i - j) for i in range(9) for j in range(9 - i)]) / 8.0
+        table = numpy.einsum("wk,tkc->twc", weights, corners.reshape(-1, 3, 3)).reshape(-1, 3)
+        for centre, direction, start_radius, end_radius, length in flames:
+            depth = (table - centre) @ direction
+            across = numpy.linalg.norm((table - centre) - numpy.outer(depth, direction), axis=1)
+            reach = start_radius + (end_radius - start_radius) * numpy.clip(depth / length, 0, 1)
+            inside = (depth > 0) & (depth < centre[1] - floor) & (across < reach)
+            self.assertFalse(inside.any(), f"the table reaches into the flame at {table[inside][:3]}")
 
     def test_lift_off_raises_and_separation_drops_the_parts(self):
         probe = 3  # the fairing

@@ -4,12 +4,13 @@ buffer scene.bin.
 
 The launcher: a white core stage with a dark interstage and aft skirt, two orange strap-on boosters
 with grey nose cones, skirts and joint rings on either side of it, a white upper stage with black roll
-stripes and a bulbous payload fairing on top; about 43 m tall. Five PBR materials, no textures.
+stripes and a bulbous payload fairing on top; about 43 m tall, standing on a steel launch table 7 m
+high. Six PBR materials, no textures.
 
 The launch scene addresses the loaded nodes by position (the loader's master node is 0, so glTF node i
 is node i + 1) and builds on their frames:
-  node 1 (glTF 0) "Rocket" carries everything. The scene scales its first three columns by 1/1000,
-     so it holds the rocket at 1000 times its size: the file is 43000 units tall and, once scaled,
+  node 1 (glTF 0) "Rocket" carries the whole rocket. The scene scales its first three columns by
+     1/1000, so it holds the rocket at 1000 times its size: the file is 43000 units tall and, once scaled,
      node 1's frame is in metres with z up the rocket's axis (lift-off moves along that z).
   node 4 (glTF 3) "UpperEngine": the upper stage's engine, metres, z up. The scene hangs the core's
      flame from its z -19.55 (the core nozzle's exit) and the smoke from z -1.5 (the exit of the
@@ -17,9 +18,13 @@ is node i + 1) and builds on their frames:
   node 6 (glTF 5) "CoreStage" and node 8 (glTF 7) "Boosters" separate. The boosters' frame puts the
      two booster nozzles at x 0 and x 112 with their exits at z 10, pointing down -z; the core shares
      its unit (112 of them span the boosters' 7.4 m), so the boosters fall away ten times as fast.
-The scene then centres node 1 on its box, lifts it by its lowest point and turns it half about z, all
-in node 1's own frame; node 1's translation is chosen so that these steps leave the rocket centred on
-the origin with its lowest point (the booster nozzles) at height 0.
+  glTF 9 "LaunchTable", beside node 1 rather than under it, stays on the pad at lift-off: girders the
+     boosters stand on at height 0, on four legs. Its feet are the model's lowest point, where the
+     scene lays its floor, so the flames show under the nozzles from ignition on instead of starting
+     inside the ground.
+The scene then centres node 1 on its box, lifts it by the model's lowest point and turns it half about
+z, all in node 1's own frame; node 1's translation is chosen so that these steps leave the rocket
+centred on the origin with its lowest point (the booster nozzles) at height 0, on the table.
 """
 import math
 import os
@@ -30,6 +35,7 @@ import numpy
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from assets.gltf_writer import GltfDocument  # noqa: E402
 from assets.low_poly_mesh import Mesh  # noqa: E402
+from assets.solid_shapes import box  # noqa: E402
 from common.generator_cli import output_path, parse_out_root  # noqa: E402
 
 FOLDER = "data/models/modelhub/gslv_mk3"
@@ -51,6 +57,12 @@ BOOSTER_EXIT_Z = 10.0  # booster frame units
 BOOSTER_EXIT_RADIUS = 21.0 * BOOSTER_UNIT
 CORE_EXIT_RADIUS = 0.7
 UPPER_EXIT_RADIUS = 1.0
+# The launch table, in metres in the placed rocket's frame (y up, the booster nozzle exits at 0).
+TABLE_HEIGHT = 7.0  # nozzle exits above the floor: the stretch of flame seen at ignition
+TABLE_GIRDER = (1.0, 1.2)  # depth and width of the deck's girders
+TABLE_HALF_LENGTH = 7.0
+TABLE_GIRDER_INNER = 1.7  # clear of the booster flames, which widen to about 1.55 m at the floor
+TABLE_LEG = 1.0
 
 
 def _ogive(radius, length, steps):
@@ -121,6 +133,26 @@ def booster():
     return orange, grey
 
 
+def launch_table():
+    """The deck's two long girders and two cross girders at height 0 and below, the posts that hold the
+    booster skirts, and four legs down to the floor."""
+    steel = Mesh()
+    depth, width = TABLE_GIRDER
+    outer = TABLE_GIRDER_INNER + width
+    for side in (-1, 1):
+        z0, z1 = sorted((side * TABLE_GIRDER_INNER, side * outer))
+        box(steel, (-TABLE_HALF_LENGTH, -depth, z0), (TABLE_HALF_LENGTH, 0.0, z1))
+        x0, x1 = sorted((side * (TABLE_HALF_LENGTH - width), side * TABLE_HALF_LENGTH))
+        box(steel, (x0, -depth, -TABLE_GIRDER_INNER), (x1, 0.0, TABLE_GIRDER_INNER))
+        for z_side in (-1, 1):
+            post = (side * BOOSTER_OFFSET, z_side * (TABLE_GIRDER_INNER + 0.3))
+            box(steel, (post[0] - 0.3, 0.0, post[1] - 0.3), (post[0] + 0.3, 1.3, post[1] + 0.3))
+            leg = (side * (TABLE_HALF_LENGTH - width / 2), z_side * (TABLE_GIRDER_INNER + width / 2))
+            box(steel, (leg[0] - TABLE_LEG / 2, -TABLE_HEIGHT, leg[1] - TABLE_LEG / 2),
+                (leg[0] + TABLE_LEG / 2, -depth, leg[1] + TABLE_LEG / 2))
+    return steel
+
+
 def build():
     document = GltfDocument()
     white = document.add_material("Body White", base_color=(0.92, 0.92, 0.9, 1.0), metallic=0.0, roughness=0.45)
@@ -131,6 +163,7 @@ def build():
     grey = document.add_material("Booster Grey", base_color=(0.42, 0.43, 0.45, 1.0), metallic=0.3, roughness=0.5)
     metal = document.add_material("Nozzle Metal", base_color=(0.2, 0.19, 0.18, 1.0), metallic=0.9, roughness=0.35,
                                   double_sided=True)
+    pad_steel = document.add_material("Pad Steel", base_color=(0.38, 0.4, 0.43, 1.0), metallic=0.5, roughness=0.6)
 
     def mesh(name, parts, scale=1.0):
         primitives = []
@@ -150,12 +183,16 @@ def build():
     core_mesh = mesh("CoreStage", [(core_white, white), (core_dark, dark)], in_booster_units)
     booster_mesh = mesh("Booster", [(booster_orange, orange), (booster_grey, grey),
                                     (nozzle(BOOSTER_EXIT_RADIUS, 0.75, 1.5), metal)], in_booster_units)
+    table_mesh = mesh("LaunchTable", [(launch_table(), pad_steel)])
 
-    # The rocket's box is symmetric about its axis and reaches from height 0 to `top`: a translation of
-    # (0, -top/4, -top/4) turns the scene's centring and lift into a rocket centred on the origin.
+    # The rocket's box is symmetric about its axis and reaches from height 0 to `top`. The scene lifts
+    # node 1 along its own y (the world's -z) by the depth of the model's lowest point, the table's
+    # feet: a translation of (0, t, t) with t = (TABLE_HEIGHT - top/2) / 2 turns its centring and
+    # lift into a rocket centred on the origin with its nozzles at height 0.
     top = UPPER_BOTTOM + UPPER_LENGTH + 5.8 + 6.5
+    lift = (TABLE_HEIGHT - top / 2) / 2
     half_turn_x = [-math.sqrt(0.5), 0.0, 0.0, math.sqrt(0.5)]  # z up the axis becomes +y, glTF's up
-    document.add_node("Rocket", children=[1, 5, 7], translation=(0.0, -top / 4, -top / 4), rotation=half_turn_x,
+    document.add_node("Rocket", children=[1, 5, 7], translation=(0.0, lift, lift), rotation=half_turn_x,
                       scale=(FILE_SCALE,) * 3)
     document.add_node("UpperStage", mesh=upper_mesh, children=[2, 3], translation=(0.0, 0.0, UPPER_BOTTOM))
     document.add_node("Fairing", mesh=fairing_mesh, translation=(0.0, 0.0, UPPER_LENGTH))
@@ -166,7 +203,8 @@ def build():
     document.add_node("Boosters", children=[6, 8], translation=(-BOOSTER_OFFSET, 0.0, -BOOSTER_EXIT_Z * BOOSTER_UNIT),
                       scale=(BOOSTER_UNIT,) * 3)
     document.add_node("BoosterB", mesh=booster_mesh, translation=(BOOSTER_UNITS, 0.0, BOOSTER_EXIT_Z))
-    document.set_scene([0])
+    document.add_node("LaunchTable", mesh=table_mesh)
+    document.set_scene([0, 9])
     return document
 
 

@@ -26,9 +26,12 @@ constexpr std::array<TrackDefault, 11> kTextTracks{{
 std::span<const TrackDefault> text_tracks() { return kTextTracks; }
 
 std::vector<std::string> greeting_names() {
-    return {"Tindrelbox", "Quovak",      "Snarlbit",    "Oberglimm",    "Velloquin", "Krumpfeld",  "Zastrow Nine",
-            "Moirelab",   "Plasmadillo", "Halvcore",    "Brindlewire",  "Fennox",    "Cobaltine",  "Dravenhook",
-            "Yarrowby",   "Nimblecrank", "Sprocketeers", "Ostravane",   "Wobbleframe", "Kettlebyte"};
+    // Only letters the digital face draws without diagonal strokes: its K, M, N, R, V, W, X, Y and Z
+    // read as one another on the monitor.
+    return {"Oddspool",    "Cobbleduct",  "Hedgepoult",   "Quibblefish",   "Gloopsight",
+            "Bastelhof",   "Plasticlub",  "Hobbleshop",   "Doodlescape",   "Scuttlepod",
+            "Teacup Loop", "Puddlehaus",  "Globetoad",    "Fable Hat",     "Lotus Bleep",
+            "Tuba Solo",   "Gadabout 4",  "Gaspipe Club", "Tapioca Sheds", "Dust Fjell"};
 }
 
 std::vector<TypedLine> typed_lines(const std::vector<std::string>& greetings, int32_t start, int32_t progress) {

@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(Ko22launchPicturesGlTest, TheLauncherStandsUprightOnTheAsphalt) {
+TEST_F(Ko22launchPicturesGlTest, TheLauncherStandsUprightOnItsTableAboveTheAsphalt) {
     Build();
     Look({0.0f, 12.0f, 70.0f}, {0.0f, 20.0f, 0.0f});
     const Frames frames = RenderWithAndWithout({Ko22launch::kRocketNode});
@@ -58,7 +58,8 @@ TEST_F(Ko22launchPicturesGlTest, TheLauncherStandsUprightOnTheAsphalt) {
     const glm::vec3 foot = WorldOf(Ko22launch::kRocketNode, {0, 0, 0});
     const glm::vec3 nose = WorldOf(Ko22launch::kRocketNode, {0, 0, 40});
     EXPECT_NEAR(nose.y - foot.y, 40.0f, 0.01f);
-    EXPECT_NEAR(_scene->_floor_node->transforms.at(0)[3].y, 0.0f, 0.05f);
+    // The floor lies at the table's feet, 7 m under the nozzles, so the flames show from ignition on.
+    EXPECT_NEAR(_scene->_floor_node->transforms.at(0)[3].y, -7.0f, 0.05f);
     // Node 1's frame is in metres, z up the rocket.
     // The rocket covers what is behind it from its foot to its nose.
     for (const float height : {3.0f, 20.0f, 38.0f}) {
@@ -81,6 +82,27 @@ TEST_F(Ko22launchPicturesGlTest, LaunchedTheFlamesBurnUnderTheNozzles) {
         SaveArtifactPng(c.picture, kW, kH, frames.shown);
         // Half a metre below the core's nozzle exit.
         const glm::ivec2 p = PixelOf(WorldOf(4, {0, 0, -20.05f}));
+        EXPECT_GT(Luma(Mean(frames.shown, p, 1)), Luma(Mean(frames.without, p, 1)) + 30);
+    }
+}
+
+TEST_F(Ko22launchPicturesGlTest, LitOnTheTableTheFlamesShowAboveTheFloor) {
+    Build();
+    // From above the height of the nozzles, where a floor laid at them would hide what burns below.
+    Look({0.0f, 1.0f, 30.0f}, {0.0f, -2.0f, 0.0f});
+    Set("rcktLaunch", 0.0001f);
+    const Frames frames = RenderWithAndWithout(FlameNodes());
+    SaveArtifactPng("ko22launch_ignition", kW, kH, frames.shown);
+    // Two and a half metres under each nozzle exit while the rocket still stands: the core's (node 4,
+    // metres) and the two boosters' (node 8, units of 7.4/112 m).
+    const struct {
+        int node;
+        glm::vec3 point;
+    } flames[] = {{4, {0.0f, 0.0f, -22.05f}}, {8, {0.0f, 0.0f, -27.8f}}, {8, {112.0f, 0.0f, -27.8f}}};
+    for (const auto& f : flames) {
+        const glm::vec3 world = WorldOf(f.node, f.point);
+        SCOPED_TRACE(world.x);
+        const glm::ivec2 p = PixelOf(world);
         EXPECT_GT(Luma(Mean(frames.shown, p, 1)), Luma(Mean(frames.without, p, 1)) + 30);
     }
 }

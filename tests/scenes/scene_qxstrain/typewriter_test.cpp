@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,6 +58,17 @@ TEST(QXSTrainTypewriterTest, TwentyDistinctGreetingsInLettersTheDigitalFaceHas) 
         EXPECT_FALSE(name.empty());
         // The face has no # ; [ ] { } and a narrow space: names keep to letters, digits and spaces.
         EXPECT_THAT(name, ::testing::MatchesRegex("[A-Za-z0-9 ]+")) << name;
+    }
+}
+
+TEST(QXSTrainTypewriterTest, GreetingsAvoidTheLettersTheDigitalFaceDrawsAlike) {
+    // The face draws these with diagonal strokes, which blur on the monitor: a V reads as a K, an R
+    // as a P, a Y as a colon, an N beside a W as a run of strokes.
+    for (const std::string& name : qxstrain::greeting_names()) {
+        for (const char c : name) {
+            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(std::string("KMNRVWXYZ").find(upper), std::string::npos) << name << " has " << c;
+        }
     }
 }
 
