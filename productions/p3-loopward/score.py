@@ -14,9 +14,10 @@ Arrangement (show beats):
     0-64      intro: a soft kick on every beat from 0 (firmer from 32), the loop dark on F minor,
               slowly opening; off-beat hats from 32, a rim shot on the last sixteenth of every bar
               from 48
-    64-128    build-up: the rolling bass and the chord changes from 64, claps on 1 and 3 (the second
-              and fourth beat of each bar) from 64, sixteenth hats from 96, snare roll and riser
-              112-127, the kick stops at 120; silence 127-128
+    64-128    build-up, its groove and bass held back under the drop: the rolling bass and the chord
+              changes from 64, claps on 1 and 3 (the second and fourth beat of each bar) from 64,
+              sixteenth hats from 96, snare roll and riser 112-127, the kick stops at 120; silence
+              127-128
     128-192   main part: impact and crash at 128 (big hit), the full groove (kick, claps, off-beat
               open hats, sixteenth hats, rim), bass, the loop open and sweeping; crash at 160, a
               snare fill 188-192
