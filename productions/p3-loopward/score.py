@@ -14,9 +14,10 @@ Arrangement (show beats):
     0-64      intro: a soft kick on every beat from 0 (firmer from 32), the loop dark on F minor,
               slowly opening; off-beat hats from 32, a rim shot on the last sixteenth of every bar
               from 48
-    64-128    build-up: the rolling bass and the chord changes from 64, claps on 1 and 3 (the second
-              and fourth beat of each bar) from 64, sixteenth hats from 96, snare roll and riser
-              112-127, the kick stops at 120; silence 127-128
+    64-128    build-up, its groove and bass held back under the drop: the rolling bass and the chord
+              changes from 64, claps on 1 and 3 (the second and fourth beat of each bar) from 64,
+              sixteenth hats from 96, snare roll and riser 112-127, the kick stops at 120; silence
+              127-128
     128-192   main part: impact and crash at 128 (big hit), the full groove (kick, claps, off-beat
               open hats, sixteenth hats, rim), bass, the loop open and sweeping; crash at 160, a
               snare fill 188-192
@@ -50,6 +51,9 @@ IMPACT, DOWNLIFTER, RISER = 24, 48, 60
 
 BUILD_UP, MAIN_1, BREAK, MAIN_2, OUTRO = 64, 128, 192, 224, 288
 LAST_STAB = 312
+# The build-up's kick, claps and bass play this much softer (and the bass darker) than the main
+# parts, so that the drop lifts over it.
+BUILD_LEVEL = 0.5
 # The whole mix, tails included, stops for the last beat before each main part.
 SILENCES = ((127, 128), (223, 224))
 
@@ -97,7 +101,8 @@ def fill(start):
     return [(start + s, SNARE, int(60 + 60 * s / 4)) for s in np.arange(0.0, 4.0, 0.25)]
 
 
-def groove(start, end, claps=True, open_hats=True, sixteenths=True):
+def groove(start, end, claps=True, open_hats=True, sixteenths=True, level=1.0):
+    """The four-to-the-floor pattern; level scales every velocity (the build-up holds it back)."""
     hits = []
     for beat in range(start, end):
         hits.append((beat, KICK, 120 if beat % BAR == 0 else 110))
@@ -107,14 +112,14 @@ def groove(start, end, claps=True, open_hats=True, sixteenths=True):
             hits.append((beat + 0.5, OPEN_HAT, 84))
         if sixteenths:
             hits += [(beat + s, HAT, v) for s, v in ((0.0, 52), (0.25, 70), (0.75, 60))]
-    return hits
+    return [(b, k, int(round(v * level))) for b, k, v in hits]
 
 
 def drum_hits():
     hits = [(b, KICK, 76 if b < 32 else 92) for b in range(0, BUILD_UP)]
     hits += [(b + 0.5, OPEN_HAT, 56 + 20 * (b >= 48)) for b in range(32, BUILD_UP)]
     hits += [(b, HAT, 60) for b in np.arange(32, BUILD_UP, 1.0) + 0.75 if (b // 2) % 2]
-    hits += groove(BUILD_UP, 96, sixteenths=False) + groove(96, 120)
+    hits += groove(BUILD_UP, 96, sixteenths=False, level=BUILD_LEVEL) + groove(96, 120, level=BUILD_LEVEL)
     hits += [(b + 0.5, OPEN_HAT, 70) for b in range(120, 127)] + roll(112, 127)
     hits += groove(MAIN_1, BREAK - 4) + fill(BREAK - 4) + [(b, KICK, 118) for b in range(BREAK - 4, BREAK)]
     hits += [(b, KICK, 96 + 2 * (b - 208)) for b in range(208, 223)] + roll(208, 223)
@@ -135,9 +140,10 @@ def bass_notes():
     for start, end in ((BUILD_UP, 127), (MAIN_1, BREAK), (MAIN_2, 304)):
         for beat in range(start, end):
             r = ROOTS[chord_index(beat)]
+            level = BUILD_LEVEL if start == BUILD_UP else 1.0
             for s, key, velocity in ((0.25, r, 70), (0.5, r, 115), (0.75, r + 12 if beat % 2 else r, 85)):
                 if beat + s < end:
-                    notes.append((beat + s, beat + s + 0.2, key, velocity))
+                    notes.append((beat + s, beat + s + 0.2, key, int(round(velocity * level))))
     for beat in range(208, 223, 4):
         notes.append((beat, min(beat + 3.5, 222.75), ROOTS[chord_index(beat)], 90))
     return notes

@@ -11,9 +11,9 @@ runs 64 beats (two rounds of the chords).
 
 Arrangement (show beats):
     0-64      intro: waves from 0, dark pads from 0, the plucked arpeggio from 32
-    64-128    build-up: the sub bass and a soft shaker from 64, snaps on 1 and 3 (the second and
-              fourth beat of each bar) and the melody's first half as bells from 96, a rising swell
-              112-127; silence 127-128
+    64-128    build-up, the pads and plucks softer under the drop: the sub bass and a soft shaker
+              from 64, snaps on 1 and 3 (the second and fourth beat of each bar) and the melody's
+              first half as bells from 96, a rising swell 112-127; silence 127-128
     128-192   main part: the soft kick on every beat from 128 with a soft impact and crash there
               (big hit), snaps, shaker, the bass line, the lead melody 128-192, brighter pads
     192-256   break: a falling wash at 192, kick, snaps and bass line out; pads, plucks, waves and
@@ -219,9 +219,16 @@ def pad_brightness(beat):
     return 0.4
 
 
+def pad_level(beat):
+    """Softer under the build-up, so that the drop lifts over it, and in the break."""
+    if BUILD_UP <= beat < MAIN_1:
+        return 0.42
+    return 0.5 if BREAK <= beat < MAIN_2 else 0.7
+
+
 def render_pads(pads, mix):
     for start, _, sound in arrangement.chord_sounds(pads, at, pad_brightness, pad_voice, 2.5):
-        mix.add(sound * (0.5 if BREAK <= start < MAIN_2 else 0.7), at(start), reverb=0.5, ducked=True)
+        mix.add(sound * pad_level(start), at(start), reverb=0.5, ducked=True)
 
 
 def pluck_level(beat):
@@ -229,6 +236,8 @@ def pluck_level(beat):
         return 0.0
     if beat < BUILD_UP:
         return 0.1 + 0.1 * (beat - 32) / 32
+    if beat < MAIN_1:
+        return 0.13
     if beat < LAST_CHORD_BEAT:
         return 0.15 if BREAK <= beat < MAIN_2 else 0.18
     return 0.0

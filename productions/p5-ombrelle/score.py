@@ -19,15 +19,15 @@ Note tracks, in file order:
 Arrangement (show beats):
     0-256      intro: air and dark pads; plucks step through the chords from 64, off-beat hats
                from 64, eighth hats from 192, the sub bass from 128
-    256-512    build-up: kick and hats from 256 behind a filter that opens up to 504, the rolling
-               bass line from 256, snares from 384, a snare roll and a riser 440/448-504; silence
-               504-512
+    256-512    build-up: kick and hats from 256, held back behind a filter that opens up to 504,
+               the rolling bass line from 256, snares from 384, a snare roll and a riser
+               440/448-504; silence 504-512
     512-1024   main part: impact and crash at 512, the full two-step beat (kick 0 and 10, snare 4
                and 12 of every bar, ghost notes, open hats), bass line, bright pads, the lead's
                phrase four times (512, 640, 768, 896), crashes every 128, a fill from 1008
     1024-1280  break: downlifter at 1024, drums out, sub bass, pads with plucks, the lead softly
-               as bells 1088-1216, kick and hats from 1152, snare roll and riser 1208/1216-1272;
-               silence 1272-1280
+               as bells 1088-1216, kick and hats held back from 1152, snare roll and riser
+               1208/1216-1272; silence 1272-1280
     1280-1664  second main part: impact and crash at 1280, the beat with sixteenth hats and an
                open hat in every bar, the lead doubled an octave up (1280, 1408, 1536), a fill
                from 1648
@@ -251,6 +251,15 @@ def build_up_opening(n):
     return np.where(beats < MAIN_1, opening, 1.0).astype(np.float32)
 
 
+def kit_level(beat):
+    """The kit plays held back under both risers, so that each drop lifts over its build-up."""
+    if BUILD_UP <= beat < MAIN_1:
+        return 0.55
+    if 1152 <= beat < MAIN_2:
+        return 0.7
+    return 1.0
+
+
 def render_drums(drums, rng, mix):
     """The kit into a bus of its own: through the build-up a dark copy of it fades into the open
     sound, the way a lowpass filter opens."""
@@ -262,7 +271,7 @@ def render_drums(drums, rng, mix):
     opening = build_up_opening(mix.n)
     kit = np.zeros((mix.n, 2), dtype=np.float32)
     for i, (start, _, key, velocity) in enumerate(sorted(drums.notes)):
-        gain = velocity / 127.0
+        gain = velocity / 127.0 * kit_level(start)
         send = float(opening[min(at(start), mix.n - 1)])
         if key == KICK:
             mix.add(kick_sound * (0.9 * gain), at(start), bus=kit)
@@ -297,7 +306,7 @@ def knob_at(beats, values, beat):
 
 def reese_level(beat):
     if BUILD_UP <= beat < 504:
-        return 0.35 + 0.65 * (beat - BUILD_UP) / (504 - BUILD_UP)
+        return 0.3 + 0.4 * (beat - BUILD_UP) / (504 - BUILD_UP)
     if MAIN_1 <= beat < BREAK or MAIN_2 <= beat < OUTRO:
         return 1.0
     if OUTRO <= beat < 1728:

@@ -115,6 +115,17 @@ TEST_F(OmbrelleMusicTest, SectionsKeepTheirLevelsUnderTheCeiling) {
     EXPECT_LT(RmsDb(kSongBeats - 4.0, kSongBeats), -40.0) << "the end rings out";
 }
 
+TEST_F(OmbrelleMusicTest, DropsLiftOverTheBodyOfTheirBuildUps) {
+    // (body of the build-up, its riser and silence left out; the drop's first phrase)
+    const struct {
+        double body_from, body_to, drop_from, drop_to;
+    } drops[] = {{384, 440, 512, 640}, {1152, 1208, 1280, 1408}};
+    for (const auto& d : drops) {
+        EXPECT_GE(LoudnessLufs(d.drop_from, d.drop_to) - LoudnessLufs(d.body_from, d.body_to), 2.0)
+            << "the drop at " << d.drop_from;
+    }
+}
+
 TEST_F(OmbrelleMusicTest, KicksSoundWhereTheirNotesStart) {
     // Both main parts come out of silence: the audio's onset there must be the kick of the note data.
     const std::vector<double> kicks = Presses(kDrums, kKick);

@@ -41,15 +41,17 @@ struct PlainStreamSong {
     std::vector<double> kicks;
     // The end, where the song has rung out.
     Span end;
+    // Each drop and the body of the build-up before it (riser and silence left out).
+    std::vector<std::pair<Span, Span>> drops;
 };
 
 void PrintTo(const PlainStreamSong& song, std::ostream* out) { *out << song.name; }
 
 const PlainStreamSong kSongs[] = {
     {"loopward", 3, "Zandrik_-_Loopward.mp3", 320.0, {0, 32}, {128, 188}, {192, 208}, {224, 284},
-     {{127, 128}, {223, 224}}, {0.0, 128.0, 224.0}, {319, 320}},
+     {{127, 128}, {223, 224}}, {0.0, 128.0, 224.0}, {319, 320}, {{{96, 112}, {128, 160}}}},
     {"saline_dusk", 4, "Zandrik-Saline_Dusk.mp3", 384.0, {0, 64}, {128, 192}, {192, 240}, {256, 320},
-     {{127, 128}, {255, 256}}, {128.0, 256.0}, {382, 384}},
+     {{127, 128}, {255, 256}}, {128.0, 256.0}, {382, 384}, {{{96, 112}, {128, 160}}, {{224, 240}, {256, 288}}}},
 };
 
 class PlainStreamMusicTest : public ProductionMusicTest, public ::testing::WithParamInterface<PlainStreamSong> {
@@ -94,6 +96,13 @@ TEST_P(PlainStreamMusicTest, SectionsKeepTheirLevelsUnderTheCeiling) {
         EXPECT_GT(RmsDb(gap.from - 1.0, gap.from), -30.0) << "music before the silence at " << gap.from;
     }
     EXPECT_LT(RmsDb(song.end.from, song.end.to), -35.0) << "the end rings out";
+}
+
+TEST_P(PlainStreamMusicTest, DropsLiftOverTheBodyOfTheirBuildUps) {
+    for (const auto& [body, drop] : GetParam().drops) {
+        EXPECT_GE(LoudnessLufs(drop.from, drop.to) - LoudnessLufs(body.from, body.to), 2.0)
+            << "the drop at " << drop.from << " over " << body.from << "-" << body.to;
+    }
 }
 
 TEST_P(PlainStreamMusicTest, KicksSoundOnTheirBeats) {
