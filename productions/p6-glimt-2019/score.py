@@ -18,23 +18,29 @@ Note tracks, in file order:
     Pads    the chords, stepped through up and down by the arpeggio (one key per sixteenth)
     FX      impact 24, downlifter 48, riser 60
 
+Outside the main parts the kick is lighter and the pads and the arpeggio brighter, so that the
+thinner parts are carried by their tone rather than by the kick's boom.
+
 Arrangement (show beats):
-    0-32     intro: the kick on every beat from 0 (the pulse starts at once), dark pads, the arpeggio
+    0-32     intro: the kick on every beat from 0 (the pulse starts at once), soft pads, the arpeggio
              closed from 8, off-beat open hats from 16
-    32-64    build-up: the bass on the off-beat eighths, the snare-clap on 2 and 4 (beats 1 and 3 of
-             each bar) to 56, sixteenth hats from 48, riser 48-63.5, snare roll 56-63.5; silence
-             63.5-64
+    32-64    build-up: the bass on the off-beat eighths an octave up, the snare-clap on 2 and 4
+             (beats 1 and 3 of each bar) to 56, sixteenth hats from 48, riser 48-63.5, snare roll
+             56-63.5; silence 63.5-64
     64-128   first main part, the drop: impact and crash at 64 (big hit), the full groove (kick, snare-clap,
              off-beat open hats, sixteenth hats), the driving bass, bright pads and arpeggio, the
              lead's phrase twice (64, 96); crash at 96, a snare fill 124-128
     128-160  break: downlifter and crash at 128, drums and bass out (the cubes' pulse rests); pads
              and the arpeggio with long echoes; from 144 long sub roots, the lead's first half
              softly as a bell and a half-time kick, off-beat hats from 152
-    160-192  second build: the kick on every beat, off-beat bass, snare-clap, sixteenth hats from
-             176, riser 176-191.5, snare roll 184-191.5; silence 191.5-192
+    160-192  second build: the kick on every beat, off-beat bass an octave up, snare-clap,
+             sixteenth hats from 176, riser 176-191.5, snare roll 184-191.5; silence 191.5-192
     192-320  second main part, the second drop: impact and crash at 192 (big hit), the full
              groove; the lead's phrase at 192 and 224, and at 256 and 288 doubled an octave up
-             (the peak, crash at 256); crashes at 224 and 288, a snare fill 316-320
+             (the peak, crash at 256); crashes at 224 and 288, a snare fill 316-320. The peak
+             lifts over both drops: the drops sit back a little, and in the peak the lead is
+             doubled an octave up by a second bright voice and a bell, the pads and the
+             arpeggio open fully, the hats step forward, and the kick and the bass give way to them
     320-368  outro: crash at 320, the lead out, the groove to 336, then kick, open hats and bass to
              352 (last kick at 351) as the arpeggio closes; impact, crash and a last E minor chord
              at 352 that ring out to the end (368)
@@ -50,7 +56,6 @@ BPM = 130.0
 LENGTH_BEATS = 368
 STREAM = "data/music/glimt2019.mp3"
 NOTES = "data/music/glimt2019.mid"
-DRIVE_DB = 3.0
 
 SAMPLES_PER_BEAT = synth.RATE * 60.0 / BPM
 BAR = 4
@@ -249,10 +254,11 @@ def kick_level(beat):
     outro, where a full kick under the thinner parts would leave them all boom."""
     if doubled(beat):
         return 0.5
-    return 0.56 if main_part(beat) else 0.38
+    return 0.56 if main_part(beat) else 0.42
 
 
 def hat_level(beat):
+    """The closed hats' level; the open hat plays at 1.4 times it. The peak's hats step forward."""
     return 0.42 if doubled(beat) else 0.3
 
 
@@ -274,7 +280,8 @@ def render_drums(drums, rng, mix):
         elif key == HAT:
             mix.add(closed[i % 4] * (hat_level(start) * gain), at(start), position=0.4 if i % 2 else 0.2)
         elif key == OPEN_HAT:
-            mix.add(open_sound * (1.4 * hat_level(start) * gain), at(start), reverb=0.08, echo=0.12, position=-0.2)
+            mix.add(open_sound * (1.4 * hat_level(start) * gain), at(start), reverb=0.08, echo=0.12,
+                    position=-0.2)
         else:
             mix.add(crash_sound * (0.2 * gain), at(start), reverb=0.5)
 
@@ -300,9 +307,8 @@ def bass_brightness(beat):
 
 
 def bass_level(beat):
-    if doubled(beat):
-        return 0.2
-    return 0.2 if beat >= OUTRO else 0.22
+    # A touch lower where the peak's lead and the outro's closing chord want the room.
+    return 0.2 if doubled(beat) or beat >= OUTRO else 0.22
 
 
 def render_bass(bass, mix):
@@ -350,12 +356,19 @@ def pad_brightness(beat):
     return 0.7
 
 
+def pad_level(beat, brightness):
+    """Open pads are louder for the ear, so they play lower, except in the peak, which they fill;
+    the intro's pads carry it alone."""
+    if brightness > 0.9:
+        return 0.27
+    if brightness > 0.6:
+        return 0.21
+    return 0.32 if beat < BUILD_UP else 0.26
+
+
 def render_pads(pads, mix):
     for start, brightness, sound in arrangement.chord_sounds(pads, at, pad_brightness, pad_voice, 1.2):
-        level = 0.21 if brightness > 0.6 else (0.32 if start < BUILD_UP else 0.26)
-        if brightness > 0.9:
-            level = 0.27
-        mix.add(sound * level, at(start), reverb=0.4, ducked=True)
+        mix.add(sound * pad_level(start, brightness), at(start), reverb=0.4, ducked=True)
 
 
 def arp_pluck(key, brightness):
@@ -439,7 +452,8 @@ def render_lead(lead, mix):
         if bell(start):
             mix.add(voice(key, gate, True) * 0.14, at(start), reverb=0.35, echo=0.5)
             continue
-        mix.add(voice(key, gate, False) * (0.32 if doubled(start) else 0.22), at(start), reverb=0.35, echo=0.3)
+        level = 0.32 if doubled(start) else 0.22
+        mix.add(voice(key, gate, False) * level, at(start), reverb=0.35, echo=0.3)
         if doubled(start):
             mix.add(voice(key + 12, gate, False) * 0.2, at(start), reverb=0.3, echo=0.4, position=0.3)
             mix.add(voice(key + 12, gate, True) * 0.1, at(start), reverb=0.3, echo=0.5, position=-0.3)
