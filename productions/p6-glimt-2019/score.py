@@ -18,23 +18,29 @@ Note tracks, in file order:
     Pads    the chords, stepped through up and down by the arpeggio (one key per sixteenth)
     FX      impact 24, downlifter 48, riser 60
 
+Outside the main parts the kick is lighter and the pads and the arpeggio brighter, so that the
+thinner parts are carried by their tone rather than by the kick's boom.
+
 Arrangement (show beats):
-    0-32     intro: the kick on every beat from 0 (the pulse starts at once), dark pads, the arpeggio
+    0-32     intro: the kick on every beat from 0 (the pulse starts at once), soft pads, the arpeggio
              closed from 8, off-beat open hats from 16
-    32-64    build-up: the bass on the off-beat eighths, the snare-clap on 2 and 4 (beats 1 and 3 of
-             each bar) to 56, sixteenth hats from 48, riser 48-63.5, snare roll 56-63.5; silence
-             63.5-64
+    32-64    build-up: the bass on the off-beat eighths an octave up, the snare-clap on 2 and 4
+             (beats 1 and 3 of each bar) to 56, sixteenth hats from 48, riser 48-63.5, snare roll
+             56-63.5; silence 63.5-64
     64-128   first main part, the drop: impact and crash at 64 (big hit), the full groove (kick, snare-clap,
              off-beat open hats, sixteenth hats), the driving bass, bright pads and arpeggio, the
              lead's phrase twice (64, 96); crash at 96, a snare fill 124-128
     128-160  break: downlifter and crash at 128, drums and bass out (the cubes' pulse rests); pads
              and the arpeggio with long echoes; from 144 long sub roots, the lead's first half
              softly as a bell and a half-time kick, off-beat hats from 152
-    160-192  second build: the kick on every beat, off-beat bass, snare-clap, sixteenth hats from
-             176, riser 176-191.5, snare roll 184-191.5; silence 191.5-192
+    160-192  second build: the kick on every beat, off-beat bass an octave up, snare-clap,
+             sixteenth hats from 176, riser 176-191.5, snare roll 184-191.5; silence 191.5-192
     192-320  second main part, the second drop: impact and crash at 192 (big hit), the full
              groove; the lead's phrase at 192 and 224, and at 256 and 288 doubled an octave up
-             (the peak, crash at 256); crashes at 224 and 288, a snare fill 316-320
+             (the peak, crash at 256); crashes at 224 and 288, a snare fill 316-320. The peak
+             lifts over both drops: the drops sit back a little, and in the peak the lead is
+             doubled an octave up by a second bright voice and a bell, the pads and the
+             arpeggio open fully, the hats step forward, and the kick and the bass give way to them
     320-368  outro: crash at 320, the lead out, the groove to 336, then kick, open hats and bass to
              352 (last kick at 351) as the arpeggio closes; impact, crash and a last E minor chord
              at 352 that ring out to the end (368)
@@ -68,6 +74,8 @@ BUILD_UP, MAIN_1, BREAK, BUILD_2, MAIN_2, OUTRO, LAST_CHORD_BEAT = 32, 64, 128, 
 PEAK = 256
 # The whole mix, tails included, stops for half a beat before each main part.
 SILENCES = ((63.5, 64), (191.5, 192))
+# The drops' level against the peak's.
+DROP_LEVEL = 0.92
 
 CHORDS = (
     (52, 55, 59, 62),  # E minor 7: E G B D
@@ -167,7 +175,8 @@ def bass_notes():
     for beat in beats(144, BUILD_2, BAR):
         notes.append((beat, beat + BAR - RELEASE_GAP, root(beat), 80))
     for start, end in ((BUILD_UP, 63.5), (BUILD_2, 191.5)):
-        notes += [(b, b + STEP, root(b), 96) for b in beats(start, end, 1.0, 0.5)]
+        # An octave up: the sub stays for the drops.
+        notes += [(b, b + STEP, root(b) + 12, 96) for b in beats(start, end, 1.0, 0.5)]
     for start, end in ((MAIN_1, BREAK), (MAIN_2, LAST_CHORD_BEAT)):
         for beat in beats(start, end):
             r = root(beat)
@@ -236,6 +245,23 @@ def at(beat):
     return int(round(beat * SAMPLES_PER_BEAT))
 
 
+def main_part(beat):
+    return MAIN_1 <= beat < BREAK or MAIN_2 <= beat < OUTRO
+
+
+def kick_level(beat):
+    """The kick's level: full in the main parts; lighter in the intro, the break, the builds and the
+    outro, where a full kick under the thinner parts would leave them all boom."""
+    if doubled(beat):
+        return 0.5
+    return 0.56 if main_part(beat) else 0.42
+
+
+def hat_level(beat):
+    """The closed hats' level; the open hat plays at 1.4 times it. The peak's hats step forward."""
+    return 0.42 if doubled(beat) else 0.3
+
+
 def render_drums(drums, rng, mix):
     kick_sound = synth.kick(length=0.3, start_hz=240.0, end_hz=54.0, sweep=0.02, tau=0.085, drive=3.0)
     snares = [synth.gated_snare(rng) for _ in range(3)]
@@ -246,15 +272,16 @@ def render_drums(drums, rng, mix):
     for i, (start, _, key, velocity) in enumerate(sorted(drums.notes)):
         gain = velocity / 127.0
         if key == KICK:
-            mix.add(kick_sound * (0.62 * gain), at(start))
+            mix.add(kick_sound * (kick_level(start) * gain), at(start))
         elif key == CLAP:
             mix.add(snares[i % 3] * (0.55 * gain), at(start), reverb=0.35, echo=0.05, position=0.05)
         elif key == SNARE:
             mix.add(rolls[i % 3] * (0.42 * gain), at(start), reverb=0.3, position=-0.1)
         elif key == HAT:
-            mix.add(closed[i % 4] * (0.3 * gain), at(start), position=0.4 if i % 2 else 0.2)
+            mix.add(closed[i % 4] * (hat_level(start) * gain), at(start), position=0.4 if i % 2 else 0.2)
         elif key == OPEN_HAT:
-            mix.add(open_sound * (0.42 * gain), at(start), reverb=0.08, echo=0.12, position=-0.2)
+            mix.add(open_sound * (1.4 * hat_level(start) * gain), at(start), reverb=0.08, echo=0.12,
+                    position=-0.2)
         else:
             mix.add(crash_sound * (0.2 * gain), at(start), reverb=0.5)
 
@@ -276,9 +303,12 @@ def bass_brightness(beat):
         return 0.35 + 0.4 * (beat - BUILD_UP) / (MAIN_1 - BUILD_UP)
     if BUILD_2 <= beat < MAIN_2:
         return 0.4 + 0.4 * (beat - BUILD_2) / (MAIN_2 - BUILD_2)
-    if beat >= 336:
-        return 0.9 - 0.5 * (beat - 336) / 16
-    return 0.9 if beat >= PEAK and beat < OUTRO else 0.8
+    return 0.9 if beat >= PEAK else 0.8
+
+
+def bass_level(beat):
+    # A touch lower where the peak's lead and the outro's closing chord want the room.
+    return 0.2 if doubled(beat) or beat >= OUTRO else 0.22
 
 
 def render_bass(bass, mix):
@@ -295,7 +325,7 @@ def render_bass(bass, mix):
         signature = (key, at(end) - at(start), brightness)
         if signature not in sounds:
             sounds[signature] = bass_voice(key, signature[1], brightness)
-        mix.add(sounds[signature] * (0.24 * velocity / 127.0), at(start), echo=0.03, ducked=duck)
+        mix.add(sounds[signature] * (bass_level(start) * velocity / 127.0), at(start), echo=0.03, ducked=duck)
 
 
 def pad_voice(keys, length, gate, brightness):
@@ -312,22 +342,33 @@ def pad_voice(keys, length, gate, brightness):
 
 def pad_brightness(beat):
     if beat < BUILD_UP:
-        return 0.1
-    if beat < MAIN_1:
-        return 0.2 + 0.3 * (beat - BUILD_UP) / (MAIN_1 - BUILD_UP)
-    if BREAK <= beat < BUILD_2:
-        return 0.3
-    if BUILD_2 <= beat < MAIN_2:
         return 0.35
+    if beat < MAIN_1:
+        return 0.4 + 0.3 * (beat - BUILD_UP) / (MAIN_1 - BUILD_UP)
+    if BREAK <= beat < BUILD_2:
+        return 0.45
+    if BUILD_2 <= beat < MAIN_2:
+        return 0.5
     if beat >= LAST_CHORD_BEAT:
-        return 0.25
+        return 0.4
+    if doubled(beat):
+        return 1.0
     return 0.7
+
+
+def pad_level(beat, brightness):
+    """Open pads are louder for the ear, so they play lower, except in the peak, which they fill;
+    the intro's pads carry it alone."""
+    if brightness > 0.9:
+        return 0.27
+    if brightness > 0.6:
+        return 0.21
+    return 0.32 if beat < BUILD_UP else 0.26
 
 
 def render_pads(pads, mix):
     for start, brightness, sound in arrangement.chord_sounds(pads, at, pad_brightness, pad_voice, 1.2):
-        level = 0.24 if brightness > 0.6 else 0.26
-        mix.add(sound * level, at(start), reverb=0.4, ducked=True)
+        mix.add(sound * pad_level(start, brightness), at(start), reverb=0.4, ducked=True)
 
 
 def arp_pluck(key, brightness):
@@ -343,9 +384,11 @@ def arp_pluck(key, brightness):
 
 def arp_level(beat):
     if beat < BUILD_UP:
-        return 0.06 * np.clip((beat - 8) / 24, 0.0, 1.0) + 0.05
+        return 0.08 * np.clip((beat - 8) / 24, 0.0, 1.0) + 0.08
     if BREAK <= beat < BUILD_2:
         return 0.16
+    if doubled(beat):
+        return 0.18
     if beat >= 336:
         return 0.14 * np.clip((LAST_CHORD_BEAT - beat) / 16, 0.0, 1.0)
     return 0.14
@@ -353,13 +396,15 @@ def arp_level(beat):
 
 def arp_brightness(beat):
     if beat < BUILD_UP:
-        return 0.15 + 0.25 * beat / BUILD_UP
+        return 0.4 + 0.3 * beat / BUILD_UP
     if beat < MAIN_1:
-        return 0.4 + 0.5 * (beat - BUILD_UP) / (MAIN_1 - BUILD_UP)
+        return 0.7 + 0.2 * (beat - BUILD_UP) / (MAIN_1 - BUILD_UP)
     if BREAK <= beat < BUILD_2:
-        return 0.5
+        return 0.6
     if beat >= 336:
-        return 0.9 - 0.7 * (beat - 336) / 16
+        return 0.9 - 0.5 * (beat - 336) / 16
+    if doubled(beat):
+        return 1.0
     return 0.9
 
 
@@ -407,9 +452,11 @@ def render_lead(lead, mix):
         if bell(start):
             mix.add(voice(key, gate, True) * 0.14, at(start), reverb=0.35, echo=0.5)
             continue
-        mix.add(voice(key, gate, False) * 0.3, at(start), reverb=0.35, echo=0.3)
+        level = 0.32 if doubled(start) else 0.22
+        mix.add(voice(key, gate, False) * level, at(start), reverb=0.35, echo=0.3)
         if doubled(start):
-            mix.add(voice(key + 12, gate, True) * 0.1, at(start), reverb=0.3, echo=0.5, position=0.3)
+            mix.add(voice(key + 12, gate, False) * 0.2, at(start), reverb=0.3, echo=0.4, position=0.3)
+            mix.add(voice(key + 12, gate, True) * 0.1, at(start), reverb=0.3, echo=0.5, position=-0.3)
 
 
 def render_fx(fx, rng, mix):
@@ -417,7 +464,7 @@ def render_fx(fx, rng, mix):
     for start, end, key, _ in fx.notes:
         n = at(end) - at(start)
         if key == IMPACT:
-            mix.add(boom * 0.75, at(start), reverb=0.2)
+            mix.add(boom * (0.55 if start < LAST_CHORD_BEAT else 0.3), at(start), reverb=0.2)
         elif key == DOWNLIFTER:
             fall = synth.swept_noise(rng, n, 9000.0, 250.0, shape=0.6)
             mix.add(fall * synth.decay(n, 1.2, 0.004)[:, None] * 0.12, at(start), reverb=0.5)
@@ -425,6 +472,12 @@ def render_fx(fx, rng, mix):
             rise = synth.swept_noise(rng, n, 300.0, 10000.0, shape=1.6)
             x = np.linspace(0.0, 1.0, n)
             mix.add(rise * (x ** 1.5 * 0.14)[:, None], at(start), reverb=0.4, echo=0.2)
+
+
+def hold_back_drops(mix):
+    """The drops sit a little back, tails and all, so that the peak lifts over them when it comes."""
+    for start, end in ((MAIN_1, BREAK), (MAIN_2, PEAK)):
+        mix.dry[at(start):at(end)] *= DROP_LEVEL
 
 
 def render(tracks, seconds=None):
@@ -442,6 +495,7 @@ def render(tracks, seconds=None):
     render_lead(lead, mix)
     render_fx(fx, rng, mix)
     mix.return_sends(rng, at(0.75), 0.35, echo_dry=0.45, echo_room=0.25, room_gain=0.3, length=2.2, decay_s=1.8)
+    hold_back_drops(mix)
     mix.silence([(at(start), at(end)) for start, end in SILENCES], at(LENGTH_BEATS))
     mix.fade_out(at(362), at(LENGTH_BEATS))
     return mix.dry

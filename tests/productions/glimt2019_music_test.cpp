@@ -31,6 +31,8 @@ struct Span {
 
 // The first main part, the second, and the second's peak with the doubled lead.
 constexpr Span kMainParts[] = {{64, 128}, {192, 256}, {256, 320}};
+constexpr Span kDrops[] = {{64, 128}, {192, 256}};
+constexpr Span kPeak{256, 320};
 
 class Glimt2019MusicTest : public ProductionMusicTest {
 protected:
@@ -116,15 +118,41 @@ TEST_F(Glimt2019MusicTest, SectionsKeepTheirLevelsAndTheMixItsBalance) {
 
     const double main1 = RmsDb(64, 128);
     EXPECT_LT(main1, -9.0);
-    for (Span main : kMainParts) {
+    for (Span main : kDrops) {
         SCOPED_TRACE(main.from);
         ExpectBalancedSection(main.from, main.to, main1, 1.5, 0.52, 0.006);
     }
+    // The peak stands above the drops; how far is checked with the loudness below.
+    ExpectBalancedSection(kPeak.from, kPeak.to, main1 + 2.5, 1.5, 0.52, 0.006);
     EXPECT_LT(RmsDb(0, 32), main1 - 3.0) << "the intro starts quietly";
     EXPECT_LT(RmsDb(128, 160), main1 - 3.0) << "the break drops back";
     EXPECT_GT(RmsDb(128, 160), main1 - 15.0) << "the break still plays";
     for (double gap : {63.5, 191.5}) EXPECT_LT(RmsDb(gap + 0.05, gap + 0.5), -50.0) << "silence at " << gap;
     EXPECT_LT(RmsDb(kSongBeats - 2.0, kSongBeats), -40.0) << "the end rings out";
+}
+
+TEST_F(Glimt2019MusicTest, PeakLiftsOverBothDropsAndShinesBrighter) {
+    const double peak = LoudnessLufs(kPeak.from, kPeak.to);
+    const double presence = BandShare(kPeak.from, kPeak.to, 2000.0, 6000.0);
+    for (Span drop : kDrops) {
+        SCOPED_TRACE(drop.from);
+        EXPECT_GE(peak, LoudnessLufs(drop.from, drop.to) + 2.0);
+        EXPECT_GT(presence, 1.5 * BandShare(drop.from, drop.to, 2000.0, 6000.0));
+    }
+}
+
+TEST_F(Glimt2019MusicTest, QuietPartsAreNotAllBoom) {
+    // Without the drops' full groove the kick and the sub would take over the thinner parts; the
+    // pads, the arpeggio and the hats must carry them.
+    struct Part {
+        const char* name;
+        Span span;
+    };
+    for (const Part& part : {Part{"intro", {0, 32}}, Part{"build-up", {32, 63.5}}, Part{"second build", {160, 191.5}},
+                             Part{"outro", {320, 352}}}) {
+        EXPECT_LT(EnergyShare(part.span.from, part.span.to, 120.0, true), 0.56) << part.name;
+    }
+    EXPECT_GT(BandShare(0, kSongBeats, 2000.0, 6000.0), 0.04) << "the whole song's presence";
 }
 
 TEST_F(Glimt2019MusicTest, KicksSoundWhereTheirNotesStart) {

@@ -6,9 +6,9 @@ One node "Cube" holding one mesh of one primitive with the material "Material", 
 so the scenes treat both alike: the cube spans -1 to 1 on every axis and its edges are cut by a
 flat chamfer that catches the light as a thin bright line. 44 triangles (six faces, twelve edge
 strips, eight corners): every one of them is drawn once per cube and per shadow face, so the
-chamfer stays a single cut. The material is a cool steel blue, which the scene makes a metal
-(it sets metallic, roughness and per-instance emission itself): the spiral reads cold against the
-purple sky and the warm light at its end.
+chamfer stays a single cut. The material is a pale silver, which the scene makes a metal (it sets
+metallic, roughness and per-instance emission itself): the spiral takes the colour of the sky it
+reflects, so one spiral reads cold in one part of the show and hot in another.
 """
 import os
 import sys
@@ -24,7 +24,7 @@ from common.generator_cli import output_path, parse_out_root  # noqa: E402
 OUTPUT = "data/models/quelmark/beveled_cube/beveled_cube.glb"
 BEVEL = 0.12
 INNER = 1.0 - BEVEL
-BASE_COLOR = (0.55, 0.75, 1.0, 1.0)
+BASE_COLOR = (0.88, 0.9, 0.95, 1.0)
 
 
 def _any_axis_across(normal):
