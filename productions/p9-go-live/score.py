@@ -18,7 +18,8 @@ Arrangement (beats):
              from 276; silence from 291.5
     292-348  drop 2, under the blue saucer: square-wave bass line, a triple laser zap every 4 beats
     348-388  outro: impact at 348, the bass line closes until 364, half-time kick to 372, a last
-             chord at 372 that rings out to the end (388)
+             chord at 372 held to 386, the mix fading with the picture from 380 until it is dark
+             at 387.5
 """
 import numpy as np
 
@@ -61,6 +62,10 @@ CHORDS = (
 )
 CHORD_ROOTS = (0, -4, 3, -2)
 LAST_CHORD = (57, 60, 64, 71)  # A minor add 9
+# The last chord is held until its release ends with the song; the mix fades with the picture,
+# which is dark from 387.5.
+LAST_CHORD_SPAN = (372.0, 386.0)
+FADE_OUT = (380.0, 387.5)
 
 # Bass-line patterns: 16 steps of (semitones above A1 or None for a rest, accent, slide).
 PATTERNS = {
@@ -136,7 +141,7 @@ def pad_chords():
             following = min((b // 8 + 1) * 8, end)
             chords.append((float(b), float(following), chord_at(b)))
             b = following
-    chords.append((372.0, 380.0, LAST_CHORD))
+    chords.append((*LAST_CHORD_SPAN, LAST_CHORD))
     return chords
 
 
@@ -425,6 +430,7 @@ def render(tracks, seconds=None):
     # accents, so the limiter after it only catches the odd peak.
     mix.dry = (synth.saturate(mix.dry / GLUE_KNEE, 1.0) * GLUE_KNEE).astype(np.float32)
     mix.silence([(at(start), at(end)) for start, end in SILENCES], at(LENGTH_BEATS))
+    mix.fade_out(at(FADE_OUT[0]), at(FADE_OUT[1]))
     return mix.dry
 
 
