@@ -9,8 +9,8 @@ Arrangement (beats):
     0-32     intro: pads, a half-time kick on every beat; clap on odd beats from 17, open hat from 24.5,
              the bass line enters closed at 16
     32-64    groove: the kick doubles, clap on b+0.5, open hat on b+0.25/b+0.75, the filter opens
-    64-96    build-up: closed hats, a riser from 80, the kick stops at 88 for a clap roll; silence
-             from 95.5
+    64-96    build-up: closed hats, a riser from 80, the kick stops at 88 for a clap roll; its body
+             held 2.8 dB down, the roll climbing back to full level; silence from 95.5
     96-164   drop 1, under the red saucers' fire: every part, laser zaps 96-98.75 and 163.5-163.875
     164-228  break: pads with the arpeggio from 164, soft open hats from 180, a half-time kick and
              the closed bass line from 196
@@ -18,7 +18,8 @@ Arrangement (beats):
              from 276; silence from 291.5
     292-348  drop 2, under the blue saucer: square-wave bass line, a triple laser zap every 4 beats
     348-388  outro: impact at 348, the bass line closes until 364, half-time kick to 372, a last
-             chord at 372 that rings out to the end (388)
+             chord at 372 held to 386, the mix fading with the picture from 380 until it is dark
+             at 387.5
 """
 import numpy as np
 
@@ -43,6 +44,10 @@ CEILING_DB = -2.6
 GLUE_KNEE = 0.65
 # The whole mix, tails included, stops for half a beat before each drop.
 SILENCES = ((95.5, 96), (291.5, 292))
+# The body of the first build-up sits this far below the drop it leads to, and the roll climbs back
+# to full level (beats: held down from, until, back at full; dB): at full level the drop would land
+# no louder than the build.
+BUILD_DIP = (64.0, 88.0, 95.5, -2.8)
 
 # Drums (note track 0): the first three keys in order of first use light the three glow blobs,
 # the second (the clap) also the cube formation.
@@ -61,6 +66,10 @@ CHORDS = (
 )
 CHORD_ROOTS = (0, -4, 3, -2)
 LAST_CHORD = (57, 60, 64, 71)  # A minor add 9
+# The last chord is held until its release ends with the song; the mix fades with the picture,
+# which is dark from 387.5.
+LAST_CHORD_SPAN = (372.0, 386.0)
+FADE_OUT = (380.0, 387.5)
 
 # Bass-line patterns: 16 steps of (semitones above A1 or None for a rest, accent, slide).
 PATTERNS = {
@@ -136,7 +145,7 @@ def pad_chords():
             following = min((b // 8 + 1) * 8, end)
             chords.append((float(b), float(following), chord_at(b)))
             b = following
-    chords.append((372.0, 380.0, LAST_CHORD))
+    chords.append((*LAST_CHORD_SPAN, LAST_CHORD))
     return chords
 
 
@@ -407,6 +416,16 @@ def render_fx(fx, rng, mix):
             mix.add(zaps[key] * 0.18, at(start), reverb=1.0, echo=0.5, position={88: -0.6, 84: 0.0, 79: 0.6}[key])
 
 
+def build_dip():
+    """The gain over the whole song that holds the first build-up's body down."""
+    start, held, back, db = BUILD_DIP
+    gain = np.ones(at(LENGTH_BEATS), dtype=np.float32)
+    gain[at(start):at(held)] = 10.0 ** (db / 20.0)
+    climb = np.linspace(db, 0.0, at(back) - at(held))
+    gain[at(held):at(back)] = 10.0 ** (climb / 20.0)
+    return gain
+
+
 def render(tracks, seconds=None):
     """The stereo mix of the composed tracks, before mastering; with seconds, of the song's first
     seconds only."""
@@ -424,7 +443,9 @@ def render(tracks, seconds=None):
     # Glue: the whole mix through a gentle soft clip that rounds off where kicks land on the acid's
     # accents, so the limiter after it only catches the odd peak.
     mix.dry = (synth.saturate(mix.dry / GLUE_KNEE, 1.0) * GLUE_KNEE).astype(np.float32)
+    mix.dry *= build_dip()[:mix.n, None]
     mix.silence([(at(start), at(end)) for start, end in SILENCES], at(LENGTH_BEATS))
+    mix.fade_out(at(FADE_OUT[0]), at(FADE_OUT[1]))
     return mix.dry
 
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <glm/common.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
 namespace glowblobs {
@@ -66,6 +67,11 @@ glm::mat4 RedSaucerTransform(size_t ship, const glm::vec3& position, const glm::
     // The bob track scales both the pace and the size of the rocking.
     const float angle = std::sin(beat * bob * rocking.frequency) * bob * rocking.amplitude;
     return PlacedSaucer(position, angles_degrees, angle, rocking.axis);
+}
+
+glm::vec4 FleetPaintedColor(const glm::vec4& base_color, const glm::vec4& fleet_color) {
+    const glm::vec3 paint = glm::mix(glm::vec3(1.0f), glm::vec3(fleet_color), kFleetPaint);
+    return glm::vec4(glm::vec3(base_color) * paint, base_color.a);
 }
 
 glm::vec3 BlueLightEmission(float lights) {

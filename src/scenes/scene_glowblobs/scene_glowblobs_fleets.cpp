@@ -1,6 +1,9 @@
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -59,13 +62,24 @@ void UpdateEngine(Material& material, Effects::Fire& fire, float engine, const g
     material.emissive_color = look.emissive_color;
 }
 
+// One load of the craft under its wrapping node, renamed at once, with the materials this load
+// brought painted in the fleet's colour (the content's shared default material is not the craft's).
+void LoadFleetCraft(Objects3D& content, const std::string& fleet_node, const glm::vec4& fleet_color) {
+    std::vector<std::shared_ptr<Material>>& materials = content._content.materials;
+    const size_t first = materials.size();
+    content.Load(GlowBlobs::kSaucerFile, true);
+    content.GetNode("scene")->name = fleet_node;
+    for (size_t i = first; i < materials.size(); ++i) {
+        if (static_cast<int32_t>(i) == content._content.default_material_index) continue;
+        materials[i]->base_color = glowblobs::FleetPaintedColor(materials[i]->base_color, fleet_color);
+    }
+}
+
 }  // namespace
 
 void GlowBlobs::CreateShips() {
-    _objects3d.Load(kSaucerFile, true);
-    _objects3d.GetNode("scene")->name = "DazozurNode";
-    _objects3d.Load(kSaucerFile, true);
-    _objects3d.GetNode("scene")->name = "EvilNode";
+    LoadFleetCraft(_objects3d, "DazozurNode", _blue_color);
+    LoadFleetCraft(_objects3d, "EvilNode", _red_color);
     for (const char* fleet : {"DazozurNode", "EvilNode"}) {
         const SceneNode& node = *_objects3d.GetNode(fleet);
         SceneNode& craft = *_objects3d.GetNodeByIndex(node.children.at(0));

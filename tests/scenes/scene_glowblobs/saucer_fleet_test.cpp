@@ -115,4 +115,42 @@ TEST(SaucerFleetTest, EnginesShowTheFireTintedByTheFleetWhileTheTrackIsAboveZero
     }
 }
 
+// Saturation of a colour as HSL has it, from its largest and smallest channels.
+float Saturation(const glm::vec3& c) {
+    const float high = std::fmax(c.r, std::fmax(c.g, c.b));
+    const float low = std::fmin(c.r, std::fmin(c.g, c.b));
+    const float lightness = (high + low) / 2.0f;
+    if (high == low) return 0.0f;
+    return (high - low) / (1.0f - std::fabs(2.0f * lightness - 1.0f));
+}
+
+TEST(SaucerFleetTest, TheCraftsGreysTakeTheirFleetsColourAndKeepTheirAlpha) {
+    struct Case {
+        const char* name;
+        glm::vec4 craft;
+        glm::vec4 fleet;
+        int strongest;  // the channel that leads: 0 red, 2 blue
+    } cases[] = {
+        {"white under red", {1.0f, 1.0f, 1.0f, 1.0f}, glowblobs::kRedColor, 0},
+        {"mid grey under red", {0.5f, 0.5f, 0.5f, 0.7f}, glowblobs::kRedColor, 0},
+        {"white under blue", {1.0f, 1.0f, 1.0f, 1.0f}, glowblobs::kBlueColor, 2},
+        {"dark grey under blue", {0.2f, 0.2f, 0.2f, 0.4f}, glowblobs::kBlueColor, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec4 painted = glowblobs::FleetPaintedColor(c.craft, c.fleet);
+        // Saturated enough to read as the fleet's colour on a big screen, never brighter than the craft.
+        EXPECT_GT(Saturation(glm::vec3(painted)), 0.4f);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(painted[k], c.craft[k] + 1e-6f);
+            if (k != c.strongest) {
+                EXPECT_LT(painted[k], painted[c.strongest]);
+            }
+        }
+        EXPECT_EQ(painted.a, c.craft.a);
+    }
+    EXPECT_EQ(glowblobs::FleetPaintedColor(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), glowblobs::kRedColor),
+              glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
 }  // namespace

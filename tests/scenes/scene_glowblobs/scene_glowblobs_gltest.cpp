@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -155,6 +156,44 @@ TEST_F(GlowBlobsGlTest, InitRegistersTheTracksInOrderAndNamesAllTheContentRenami
     EXPECT_NE(block_material.alpha_mode, AlphaMode::BLEND);
 }
 
+// The materials of every primitive drawn under a node and its descendants.
+std::set<const Material*> SubtreeMaterials(Objects3D& content, const std::string& name) {
+    std::set<const Material*> found;
+    std::vector<uint32_t> pending;
+    const SceneNode& top = *content.GetNode(name);
+    pending.insert(pending.end(), top.children.begin(), top.children.end());
+    for (const uint32_t mesh : top.meshes) {
+        for (const auto& primitive : content.GetMesh(mesh).primitives) {
+            found.insert(content.GetMaterialByIndex(primitive->material_index).get());
+        }
+    }
+    while (!pending.empty()) {
+        const SceneNode& node = *content._content.nodes.at(pending.back());
+        pending.pop_back();
+        pending.insert(pending.end(), node.children.begin(), node.children.end());
+        for (const uint32_t mesh : node.meshes) {
+            for (const auto& primitive : content.GetMesh(mesh).primitives) {
+                found.insert(content.GetMaterialByIndex(primitive->material_index).get());
+            }
+        }
+    }
+    return found;
+}
+
+// The mean colour of the pixels in a square of the given half side around p.
+glm::vec3 MeanAround(const std::vector<glm::u8vec4>& pixels, glm::ivec2 p, int half) {
+    glm::vec3 sum(0.0f);
+    int count = 0;
+    for (int y = p.y - half; y <= p.y + half; ++y) {
+        for (int x = p.x - half; x <= p.x + half; ++x) {
+            if (x < 0 || y < 0 || x >= GlowBlobsGlTest::kW || y >= GlowBlobsGlTest::kH) continue;
+            sum += glm::vec3(pixels[static_cast<size_t>(y * GlowBlobsGlTest::kW + x)]);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : sum;
+}
+
 TEST_F(GlowBlobsGlTest, AFrameWithTheDefaultsShowsTheReflectedStageWithBothFleetsAndHidesTheExtras) {
     Build();
     AtBeat(10.0);
@@ -210,6 +249,56 @@ TEST_F(GlowBlobsGlTest, AFrameWithTheDefaultsShowsTheReflectedStageWithBothFleet
     EXPECT_NE(_scene->_blue_engine_fire._current, blue_current);
     EXPECT_FALSE(Shown(*content.GetNode("EvilNode")));
     EXPECT_EQ(content.GetMaterial("DazozurSphereMaterial")->emissive_color, glm::vec3(0.0f));
+}
+
+// Both fleets fly the one grey craft: each copy's own materials carry its fleet's colour, so that
+// on the stage the reds read red and the blue saucer blue, not the same grey.
+TEST_F(GlowBlobsGlTest, EachFleetsCraftIsPaintedInItsFleetsColour) {
+    Build();
+    AtBeat(10.0);
+    Objects3D& content = _scene->_objects3d;
+    struct Fleet {
+        const char* node;
+        const char* parts;  // the parts the scene builds in the fleet's colour already
+        int strongest;
+        glm::vec3 at;
+    } fleets[] = {{"EvilNode", "Evil", 0, {15.0f, 7.0f, 0.0f}}, {"DazozurNode", "Dazozur", 2, {0.0f, 8.0f, 0.0f}}};
+    for (const Fleet& fleet : fleets) {
+        SCOPED_TRACE(fleet.node);
+        size_t craft_materials = 0;
+        for (const Material* material : SubtreeMaterials(content, fleet.node)) {
+            if (material->name.rfind(fleet.parts, 0) == 0) continue;
+            ++craft_materials;
+            const glm::vec4& c = material->base_color;
+            for (int k = 0; k < 3; ++k) {
+                if (k != fleet.strongest) {
+                    EXPECT_LT(c[k], 0.75f * c[fleet.strongest]) << material->name;
+                }
+            }
+        }
+        EXPECT_EQ(craft_materials, 3u);
+
+        // Seen from above and in front under a white light, the hull around the saucer's centre.
+        Look(fleet.at + glm::vec3(0.0f, 6.0f, 12.0f), fleet.at);
+        SetVec3("light", fleet.at + glm::vec3(0.0f, 14.0f, 6.0f));
+        Set("lightIntensity", 150.0f);
+        Set("sceneGlowIntensity", 0.0f);
+        const std::vector<glm::u8vec4> pixels = Render();
+        const glm::ivec2 centre = PixelOf(fleet.at);
+        ASSERT_TRUE(centre.x >= 3 && centre.y >= 3 && centre.x < kW - 3 && centre.y < kH - 3);
+        const glm::vec3 hull = MeanAround(pixels, centre, 3);
+        EXPECT_GT(hull[fleet.strongest], 40.0f);
+        // The fleet's channel leads, and the weakest is well below it: a grey hull has all three alike.
+        for (int k = 0; k < 3; ++k) {
+            if (k != fleet.strongest) {
+                EXPECT_LT(hull[k], hull[fleet.strongest]) << hull.r << " " << hull.g << " " << hull.b;
+            }
+        }
+        EXPECT_LT(std::min({hull.r, hull.g, hull.b}), 0.7f * hull[fleet.strongest]);
+    }
+    // The parts the scene builds keep their own colours.
+    EXPECT_EQ(content.GetMaterial("EvilSphereMaterial")->base_color, glm::vec4(1.0f, 0.2f, 0.2f, 0.2f));
+    EXPECT_EQ(content.GetMaterial("DazozurEngineMaterial")->emissive_color, glm::vec3(1.0f));
 }
 
 // An engine with its flame picture and one without are drawn by programs of their own: the
