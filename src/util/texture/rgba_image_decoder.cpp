@@ -1,9 +1,11 @@
 #include "util/texture/rgba_image_decoder.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
+
+#include "util/texture/jpeg_table_check.h"
+#include "util/texture/png_chunk_check.h"
 
 // The decoder's implementation lives in image_loader.cpp.
 #include <stb/stb_image.h>
@@ -16,46 +18,6 @@ bool IsPng(std::span<const unsigned char> bytes) {
 }
 
 bool IsJpeg(std::span<const unsigned char> bytes) { return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
-
-// The decoder builds each Huffman table from the 16 code counts of a DHT segment and reads as many
-// symbols as they add up to into a table of 256, without checking the sum. Walks every segment (DHT
-// may also follow a scan) and refuses a table whose counts add up to more than 256.
-bool JpegHuffmanTablesFit(std::span<const unsigned char> bytes) {
-    auto at = [&bytes](size_t i) -> unsigned { return i < bytes.size() ? bytes[i] : 0u; };
-    size_t pos = 2;
-    while (pos + 1 < bytes.size()) {
-        if (bytes[pos] != 0xFF) {
-            ++pos;
-            continue;
-        }
-        const unsigned marker = bytes[pos + 1];
-        // Fill bytes, stuffed zero bytes and restart markers inside scan data carry no segment.
-        if (marker == 0xFF) {
-            ++pos;
-            continue;
-        }
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            pos += 2;
-            continue;
-        }
-        if (marker == 0xD9) break;
-        const size_t length = at(pos + 2) << 8 | at(pos + 3);
-        if (marker == 0xC4) {
-            // The decoder's own walk: tables follow each other while the segment's length lasts.
-            long remaining = static_cast<long>(length) - 2;
-            size_t table = pos + 4;
-            while (remaining > 0) {
-                size_t symbols = 0;
-                for (size_t i = 1; i <= 16; ++i) symbols += at(table + i);
-                if (symbols > 256) return false;
-                table += 17 + symbols;
-                remaining -= static_cast<long>(17 + symbols);
-            }
-        }
-        pos += 2 + std::max<size_t>(length, 2);
-    }
-    return true;
-}
 
 // The decoders trust the size a header claims: stb's PNG decoder allocates the whole picture before
 // it inflates a byte, and its JPEG decoder fills what a short stream lacks with zeros, so a file of a
@@ -83,8 +45,8 @@ bool decode_image_rgba(std::span<const unsigned char> bytes, uint64_t max_pixels
         *reason = "not a PNG or JPEG image";
         return false;
     }
-    if (IsJpeg(bytes) && !JpegHuffmanTablesFit(bytes)) {
-        *reason = "JPEG Huffman table with more than 256 symbols";
+    if (std::string fault = IsJpeg(bytes) ? jpeg_huffman_table_fault(bytes) : png_chunk_fault(bytes); !fault.empty()) {
+        *reason = fault;
         return false;
     }
     const int length = static_cast<int>(bytes.size());
