@@ -70,6 +70,9 @@ public:
     void DrawNode(const SceneNode& node, const std::vector<glm::mat4>& incoming, RenderContextDrawMode mode);
     void DrawLit();
     void DrawLitShadowed();
+    // Renders the light's shadow cube from the scene and binds it for the passes the light lights.
+    void DrawShadowMap(const SceneNode& root, const std::shared_ptr<Light>& light);
+    void ReleaseShadowMap();
     void DrawSceneGraph();
     void DrawLightGizmos(float size);
     void DrawBoundingBox(const std::string& name);

@@ -109,37 +109,56 @@ void Objects3D::DrawLit() {
 void Objects3D::DrawLitShadowed() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     const std::vector<glm::mat4> incoming{CameraModelView()};
-    glDepthFunc(GL_LESS);
     _render_context._lights.clear();
     const auto root = GetRootNode();
-    DrawNode(*root, incoming, RenderContextDrawMode::ShadowAmbient);
+    std::vector<std::shared_ptr<Light>> shadowing;
     if (_lighting) {
         for (const auto& light : _content.lights) {
-            if (!light->enabled || light->type == 3) continue;
-            glDepthFunc(GL_LESS);
-            light->shadows = true;
-            light->CreateShadowTextures();
-            _render_context._lights = {light};
-            for (int face = 0; face < 6; ++face) {
-                const glm::mat4 face_view = light->BeginShadowFace(face);
-                DrawNode(*root, {face_view}, RenderContextDrawMode::ShadowDepthWrite);
-                light->EndShadowFace();
-            }
-            glActiveTexture(GL_TEXTURE0);
-            glEnable(GL_TEXTURE_CUBE_MAP);
-            glBindTexture(GL_TEXTURE_CUBE_MAP, Light::GetShadowTexture());
-            _render_context._shadow_map_bound = true;
+            if (light->enabled && light->type != 3) shadowing.push_back(light);
+        }
+    }
+    if (shadowing.size() == 1) {
+        // The ambient picture and the one light's shadowed share in a single pass: the same sum as
+        // the passes below, rounded once, and every pixel shaded once instead of twice.
+        DrawShadowMap(*root, shadowing.front());
+        glDepthFunc(GL_LESS);
+        DrawNode(*root, incoming, RenderContextDrawMode::Normal);
+        ReleaseShadowMap();
+    } else {
+        glDepthFunc(GL_LESS);
+        DrawNode(*root, incoming, RenderContextDrawMode::ShadowAmbient);
+        for (const auto& light : shadowing) {
+            DrawShadowMap(*root, light);
             glDepthFunc(GL_LEQUAL);
             DrawNode(*root, incoming, RenderContextDrawMode::ShadowLighting);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-            glDisable(GL_TEXTURE_CUBE_MAP);
-            _render_context._shadow_map_bound = false;
+            ReleaseShadowMap();
         }
     }
     glPopAttrib();
+}
+
+void Objects3D::DrawShadowMap(const SceneNode& root, const std::shared_ptr<Light>& light) {
+    glDepthFunc(GL_LESS);
+    light->shadows = true;
+    light->CreateShadowTextures();
+    _render_context._lights = {light};
+    for (int face = 0; face < 6; ++face) {
+        const glm::mat4 face_view = light->BeginShadowFace(face);
+        DrawNode(root, {face_view}, RenderContextDrawMode::ShadowDepthWrite);
+        light->EndShadowFace();
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_CUBE_MAP);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, Light::GetShadowTexture());
+    _render_context._shadow_map_bound = true;
+}
+
+void Objects3D::ReleaseShadowMap() {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    _render_context._shadow_map_bound = false;
 }
 
 void Objects3D::PrepareGizmoContainer() {

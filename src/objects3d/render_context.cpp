@@ -69,6 +69,8 @@ ShaderFeatureSet RenderContext::SelectFeatures(RenderContextDrawMode mode,
             set.Record(F::USE_IBL, true);
             set.Record(F::USE_TEX_LOD, true);
             if (lit) set.Record(F::USE_PUNCTUAL, true);
+            // The single pass of a shadowed scene lit by one light.
+            if (lit && _shadow_map_bound) set.Record(F::CALC_SHADOW, true);
             break;
         case Mode::ShadowAmbient:
             set.Record(F::DRAW_MODE_AMBIENT, true);

@@ -498,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
          [](RenderContextGlTest& t) {
              t._context._lights = {t._light};
              t._context._shadow_map_bound = true;
-             t.SetUpDraw(Mode::Normal, {t._model});
+             t.SetUpDraw(Mode::ShadowAmbient, {t._model});
          },
          "Binding ShadowMap without CALC_SHADOW feature"},
         {"shadowed pass without the map",

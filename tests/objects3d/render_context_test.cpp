@@ -195,6 +195,25 @@ TEST_F(SelectFeaturesTest, DrawModesAndLights) {
     }
 }
 
+// A shadowed scene with one light draws in a single plain pass that reads the bound shadow map;
+// the ambient pass of several lights never does.
+TEST_F(SelectFeaturesTest, OnlyALitPassWithTheShadowMapBoundCalculatesShadows) {
+    struct Case {
+        Mode mode;
+        size_t lights;
+        bool map_bound;
+        bool shadowed;
+    };
+    for (const Case& c : {Case{Mode::Normal, 1, true, true}, Case{Mode::Normal, 1, false, false},
+                          Case{Mode::Normal, 0, true, false}, Case{Mode::ShadowAmbient, 1, true, false}}) {
+        SCOPED_TRACE(GetRenderContextDrawModeString(c.mode) + " with " + std::to_string(c.lights) + " lights, map " +
+                     (c.map_bound ? "bound" : "unbound"));
+        SetLights(c.lights);
+        _context._shadow_map_bound = c.map_bound;
+        EXPECT_EQ(Select(c.mode).IsOn(F::CALC_SHADOW), c.shadowed);
+    }
+}
+
 TEST_F(SelectFeaturesTest, NoLightsMeansNoPunctualAndAnotherKey) {
     SetLights(0);
     const ShaderFeatureSet dark = Select(Mode::Normal);
