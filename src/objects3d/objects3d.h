@@ -73,6 +73,7 @@ public:
     // Renders the light's shadow cube from the scene and binds it for the passes the light lights.
     void DrawShadowMap(const SceneNode& root, const std::shared_ptr<Light>& light);
     void ReleaseShadowMap();
+    bool HasTranslucentPrimitives() const;
     void DrawSceneGraph();
     void DrawLightGizmos(float size);
     void DrawBoundingBox(const std::string& name);

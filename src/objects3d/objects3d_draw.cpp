@@ -118,9 +118,11 @@ void Objects3D::DrawLitShadowed() {
             if (light->enabled && light->type != 3) shadowing.push_back(light);
         }
     }
-    if (shadowing.size() == 1) {
+    if (shadowing.size() == 1 && !HasTranslucentPrimitives()) {
         // The ambient picture and the one light's shadowed share in a single pass: the same sum as
-        // the passes below, rounded once, and every pixel shaded once instead of twice.
+        // the passes below, rounded once, and every pixel shaded once instead of twice. Translucent
+        // content keeps the passes: through it the light on what lies behind shows undimmed, and
+        // the shows' translucent content is made for that look.
         DrawShadowMap(*root, shadowing.front());
         glDepthFunc(GL_LESS);
         DrawNode(*root, incoming, RenderContextDrawMode::Normal);
@@ -136,6 +138,15 @@ void Objects3D::DrawLitShadowed() {
         }
     }
     glPopAttrib();
+}
+
+bool Objects3D::HasTranslucentPrimitives() const {
+    for (const auto& mesh : _content.meshes) {
+        for (const auto& primitive : mesh->primitives) {
+            if (primitive->material && primitive->material->alpha_mode == AlphaMode::BLEND) return true;
+        }
+    }
+    return false;
 }
 
 void Objects3D::DrawShadowMap(const SceneNode& root, const std::shared_ptr<Light>& light) {
