@@ -12,18 +12,16 @@ constexpr const char* kClassName[2] = {"DC", "AC"};
 
 class SegmentWalk {
 public:
-    explicit SegmentWalk(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-
-    unsigned At(size_t i) const { return i < bytes_.size() ? bytes_[i] : 0u; }
+    explicit SegmentWalk(std::span<const unsigned char> bytes) : _bytes(bytes) {}
 
     std::string Fault() {
         size_t pos = 2;
-        while (pos + 1 < bytes_.size()) {
-            if (bytes_[pos] != 0xFF) {
+        while (pos + 1 < _bytes.size()) {
+            if (_bytes[pos] != 0xFF) {
                 ++pos;
                 continue;
             }
-            const unsigned marker = bytes_[pos + 1];
+            const unsigned marker = _bytes[pos + 1];
             // Fill bytes, stuffed zero bytes and restart markers inside scan data carry no segment.
             if (marker == 0xFF) {
                 ++pos;
@@ -37,7 +35,7 @@ public:
             const size_t length = At(pos + 2) << 8 | At(pos + 3);
             std::string fault;
             if (marker == 0xC4) fault = DefineTables(pos + 4, length);
-            if (marker == 0xC2) progressive_ = true;
+            if (marker == 0xC2) _progressive = true;
             if (marker == 0xDA) fault = ScanFault(pos + 4);
             if (!fault.empty()) return fault;
             pos += 2 + std::max<size_t>(length, 2);
@@ -46,6 +44,8 @@ public:
     }
 
 private:
+    unsigned At(size_t i) const { return i < _bytes.size() ? _bytes[i] : 0u; }
+
     // The decoder's own walk: tables follow each other while the segment's length lasts.
     std::string DefineTables(size_t table, size_t length) {
         long remaining = static_cast<long>(length) - 2;
@@ -55,7 +55,7 @@ private:
             if (symbols > 256) return "JPEG Huffman table with more than 256 symbols";
             const unsigned table_class = At(table) >> 4;
             const unsigned id = At(table) & 15;
-            if (table_class <= kAc && id < 4) defined_[table_class][id] = true;
+            if (table_class <= kAc && id < 4) _defined[table_class][id] = true;
             table += 17 + symbols;
             remaining -= static_cast<long>(17 + symbols);
         }
@@ -71,8 +71,8 @@ private:
         const unsigned refining = At(selection + 2) >> 4;
         for (unsigned i = 0; i < components; ++i) {
             const unsigned tables = At(header + 2 + 2 * i);
-            const bool uses_dc = !progressive_ || (spectral_start == 0 && refining == 0);
-            const bool uses_ac = !progressive_ || spectral_start != 0;
+            const bool uses_dc = !_progressive || (spectral_start == 0 && refining == 0);
+            const bool uses_ac = !_progressive || spectral_start != 0;
             if (uses_dc) {
                 if (auto fault = Undefined(kDc, tables >> 4); !fault.empty()) return fault;
             }
@@ -84,14 +84,14 @@ private:
     }
 
     std::string Undefined(unsigned table_class, unsigned id) const {
-        if (id < 4 && defined_[table_class][id]) return {};
+        if (id < 4 && _defined[table_class][id]) return {};
         return std::string("JPEG scan uses Huffman table ") + kClassName[table_class] + " " + std::to_string(id) +
                " that no DHT segment defines";
     }
 
-    std::span<const unsigned char> bytes_;
-    bool progressive_ = false;
-    std::array<std::array<bool, 4>, 2> defined_{};
+    std::span<const unsigned char> _bytes;
+    bool _progressive = false;
+    std::array<std::array<bool, 4>, 2> _defined{};
 };
 
 }  // namespace
