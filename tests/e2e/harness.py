@@ -163,8 +163,13 @@ def close_window(display, window):
 
 
 def destroy_window(display, window):
-    """What a window manager's kill or xkill does: the window is destroyed under its program."""
+    """What a window manager's kill does: the window is destroyed under its program."""
     run_tool(display, "xdotool", "windowclose", window)
+
+
+def kill_connection(display, window):
+    """What xkill does: the X server drops the connection of the window's program."""
+    run_tool(display, "xkill", "-id", window)
 
 
 def write_datafile(path, entries):
@@ -228,14 +233,15 @@ SHOW_KEYS = {"ActiveScene1st": [(0, 0.0)], "ppFade": [(0, 0.0)], "ppFadeValue": 
 LONG_SONG_SECONDS = int(WAIT_LIMIT) + 60
 
 
-def show_entries(folder, song_seconds=LONG_SONG_SECONDS):
-    """What the shipped production needs to play: its music description with a stream and note
-    data, the post-processing shaders and a track file for every registered track.
+def show_entries(folder, song_seconds=LONG_SONG_SECONDS, song=None):
+    """What the shipped production needs to play: its music description with a stream (the tone,
+    or the bytes of song) and note data, the post-processing shaders and a track file for every
+    registered track.
     Files the program reads as text are packed with their terminating zero, as write mode stores them."""
     entries = [(b"data/music/glimt_2022_acid.xml",
                 b'<?xml version="1.0" encoding="UTF-8"?>\n'
                 b'<modulators stream_filename="tone.ogg" notedata_filename="song.mid">\n</modulators>\n\0'),
-               (b"data/music/tone.ogg", tone_ogg(folder, song_seconds))]
+               (b"data/music/tone.ogg", tone_ogg(folder, song_seconds) if song is None else song)]
     # One note of middle C, a beat long, at 96 ticks per beat.
     track = bytes([0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00])
     midi = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track
@@ -260,17 +266,42 @@ class Run:
     # Every run of the case, so that a case that fails can show what each program wrote.
     started = []
 
-    def __init__(self, binary, env, datafile=True, extra_entries=(), song_seconds=LONG_SONG_SECONDS):
+    def __init__(self, binary, env, datafile=True, extra_entries=(), song_seconds=LONG_SONG_SECONDS, song=None,
+                 output_file=False):
+        """song: the bytes of the song in place of the tone. output_file: what the program writes
+        goes to a file, as when a user redirects it, instead of a pipe."""
         self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
         if datafile:
             write_datafile(os.path.join(self.folder, "data.qmk"),
                            [(b"data/common/images/quelmark_logo_16_9.png", logo_png())] +
-                           show_entries(self.folder, song_seconds) + list(extra_entries))
-        self.proc = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT, text=True)
+                           show_entries(self.folder, song_seconds, song) + list(extra_entries))
+        # Every process the run starts inherits the mark, so that one left behind can be found.
+        self.mark = "ZORVANE_E2E_RUN=" + os.path.basename(self.folder)
+        env = dict(env, ZORVANE_E2E_RUN=os.path.basename(self.folder))
+        self.output_file = None
+        if output_file:
+            self.output_file = tempfile.NamedTemporaryFile(prefix="zorvane-e2e-output-", mode="w+")
+        self.proc = subprocess.Popen([binary], cwd=self.folder, env=env,
+                                     stdout=self.output_file or subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         # What wait_for_line has read; finish() returns it with the rest.
         self.early_output = ""
         Run.started.append(self)
+
+    def processes_left(self, grace=2.0):
+        """The pids of processes that carry the run's mark, once the grace for their exit is over."""
+        deadline = time.monotonic() + grace
+        while True:
+            left = []
+            for pid in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open("/proc/%s/environ" % pid, "rb") as f:
+                        if self.mark.encode() in f.read().split(b"\0"):
+                            left.append(int(pid))
+                except OSError:
+                    continue
+            if not left or time.monotonic() > deadline:
+                return left
+            time.sleep(0.05)
 
     def wait_for_line(self, line, timeout=WAIT_LIMIT):
         """Reads what the program writes until it writes the line."""
@@ -291,21 +322,38 @@ class Run:
         try:
             out, _ = self.proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
+            # What the run left behind may hold its output open: it goes first.
+            left = self.processes_left(grace=0)
+            for pid in left:
+                os.kill(pid, 9)
             self.proc.kill()
             out, _ = self.proc.communicate()
-            raise AssertionError("zorvane did not end; it wrote:\n" + self.early_output + out)
+            raise AssertionError("zorvane did not end (the run's processes %s were left as well); it wrote:\n%s"
+                                 % (left, self.early_output + (out or self.written())))
         finally:
             shutil.rmtree(self.folder, ignore_errors=True)
-        out = self.early_output + out
+        out = self.early_output + (self.written() if self.output_file else out)
         if SANITIZER_REPORT.search(out):
             raise AssertionError("a sanitizer reported a fault:\n" + out)
+        left = self.processes_left()
+        if left:
+            for pid in left:
+                os.kill(pid, 9)
+            raise AssertionError("processes %s of the run outlived it; it wrote:\n%s" % (left, out))
         return self.proc.returncode, out
+
+    def written(self):
+        """What went to the output file so far ("" when the program writes to the pipe)."""
+        if not self.output_file:
+            return ""
+        self.output_file.seek(0)
+        return self.output_file.read()
 
     @staticmethod
     def report_unfinished():
         """Ends the runs a failed case left behind and prints what each wrote and how it ended."""
         for run in Run.started:
-            if run.proc.returncode is not None or run.proc.stdout.closed:
+            if run.proc.returncode is not None or (run.proc.stdout is not None and run.proc.stdout.closed):
                 continue
             if run.proc.poll() is None:
                 run.proc.kill()
@@ -314,4 +362,6 @@ class Run:
                 ended = "had ended with exit code %d" % run.proc.returncode
             out, _ = run.proc.communicate()
             shutil.rmtree(run.folder, ignore_errors=True)
-            print("zorvane (%s) wrote:\n%s" % (ended, run.early_output + out))
+            for pid in run.processes_left(grace=0):
+                os.kill(pid, 9)
+            print("zorvane (%s) wrote:\n%s" % (ended, run.early_output + (out or run.written())))

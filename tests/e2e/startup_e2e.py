@@ -116,7 +116,7 @@ def ended_during_show(display, binary, end, timeout=harness.WAIT_LIMIT):
     expect("Error" not in out, "an error line", out)
 
 
-# A window destroyed under the program (a window manager's kill, xkill) ends the run as a close
+# A window destroyed under the program (a window manager's kill) ends the run as a close
 # does in the same phase, within seconds, rather than leaving it drawing into nothing.
 DESTROYED_WINDOW_LIMIT = 30.0
 
@@ -199,6 +199,94 @@ def case_request_during_rehearsal(display, binary):
         expect(seconds < REQUEST_LIMIT, "%s: the run ended %.1f s after the request" % (name, seconds), out)
         expect(code == 0, "%s: exit code %d" % (name, code), out)
         expect("Error" not in out, "%s: an error line" % name, out)
+
+
+# Ways to end a run that once left it waiting for good: each ends within HOSTILE_END_LIMIT seconds
+# of what the case does, with no process of the run left behind.
+HOSTILE_END_LIMIT = 5.0
+# The song's chunk emptied: loading ends in the fatal exit, whose box stays up until answered.
+EMPTY_SONG = b""
+EMPTY_SONG_LINES = re.compile(r"\] Music file 'data/music/tone\.ogg' holds no audio that can be decoded\n"
+                              r"\[\d\d:\d\d:\d\d:\d\d\d\] Error in file src/util/music/music\.cpp:\d+:\n"
+                              r"Failed to create stream chan!\n")
+
+
+def ended_soon(run, since, what):
+    """The run's exit code and output, once it has ended within HOSTILE_END_LIMIT seconds of since."""
+    code, out = run.finish(timeout=DESTROYED_WINDOW_LIMIT)
+    seconds = time.monotonic() - since
+    print("%s: the run ended %.2f s after it" % (what, seconds))
+    expect(seconds < HOSTILE_END_LIMIT, "%s: the run ended %.1f s after it" % (what, seconds), out)
+    return code, out
+
+
+def case_dialog_destroyed(display, binary):
+    # As the dialog's close box: the run ends at once, saying only goodbye; no toolkit warning.
+    run = harness.Run(binary, display.env())
+    dialog = harness.find_window(display, TITLE)
+    destroyed = time.monotonic()
+    harness.destroy_window(display, dialog)
+    code, out = ended_soon(run, destroyed, "the dialog destroyed")
+    expect(code == 0, "exit code %d" % code, out)
+    expect(re.fullmatch(r"\[\d\d:\d\d:\d\d:\d\d\d\] Bye!\n", out), "more than the close box's log line", out)
+
+
+def fatal_box(display, binary):
+    run = harness.Run(binary, display.env(), song=EMPTY_SONG)
+    harness.answer_setup_dialog(display, TITLE)
+    box = harness.find_window(display, "Error in file src/util/music/music.cpp:", prefix=True)
+    return run, box
+
+
+def case_fatal_box_destroyed(display, binary):
+    # As the box's close: the fatal exit goes on and ends the run with its status.
+    run, box = fatal_box(display, binary)
+    destroyed = time.monotonic()
+    harness.destroy_window(display, box)
+    code, out = ended_soon(run, destroyed, "the fatal box destroyed")
+    expect(code == 1, "exit code %d" % code, out)
+    expect(EMPTY_SONG_LINES.search(out), "the song's log lines", out)
+
+
+def case_signal_with_fatal_box(display, binary):
+    for number in TERMINATION_SIGNALS:
+        run, _box = fatal_box(display, binary)
+        signalled = time.monotonic()
+        run.proc.send_signal(number)
+        code, out = ended_soon(run, signalled, number.name)
+        expect(code == 1, "%s: exit code %d" % (number.name, code), out)
+        expect(EMPTY_SONG_LINES.search(out), "%s: the song's log lines" % number.name, out)
+
+
+def case_fifo_datafile(display, binary):
+    # Opening a FIFO for reading waits for a writer that never comes: it is refused as no file.
+    run = harness.Run(binary, display.env(), datafile=False)
+    os.mkfifo(os.path.join(run.folder, "data.qmk"))
+    harness.answer_setup_dialog(display, TITLE)
+    asked = time.monotonic()
+    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True,
+                              timeout=DESTROYED_WINDOW_LIMIT)
+    harness.press(display, box, "Return")
+    code, out = ended_soon(run, asked, "a FIFO for data.qmk")
+    expect(code == 1, "exit code %d" % code, out)
+    expect(re.search(r"\] File 'data\.qmk' is not a regular file\n\[\d\d:\d\d:\d\d:\d\d\d\] "
+                     r"Error in file src/util/data/data\.cpp:\d+:\nFailed to open data file data\.qmk for reading\.\n",
+                     out), "the refusal's log lines", out)
+
+
+def case_connection_killed_in_show(display, binary):
+    # The log is not flushed line by line: with the output going to a file, only an exit through
+    # exit() brings what the run logged before the kill into it.
+    run = harness.Run(binary, display.env(), output_file=True)
+    harness.answer_setup_dialog(display, TITLE)
+    window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs(display, window)
+    killed = time.monotonic()
+    harness.kill_connection(display, window)
+    code, out = ended_soon(run, killed, "the connection killed")
+    expect(code == 1, "exit code %d" % code, out)
+    expect(re.search(r"^\[\d\d:\d\d:\d\d:\d\d\d\] FBO: ", out, re.M), "the start-up's log lines", out)
+    expect("Lost the connection to the X server" in out, "no word of the lost connection", out)
 
 
 def main():

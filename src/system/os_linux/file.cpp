@@ -12,14 +12,18 @@
 namespace os {
 
 InputFile::InputFile(const std::string& name) {
-    _fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a FIFO in the file's place cannot hold the open until a writer comes;
+    // only a regular file is kept, and it reads the same either way.
+    _fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (_fd < 0) return;
     struct stat st {};
     if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        _not_regular = true;
         ::close(_fd);
         _fd = -1;
         return;
     }
+    ::fcntl(_fd, F_SETFL, ::fcntl(_fd, F_GETFL) & ~O_NONBLOCK);
     _length = static_cast<int64_t>(st.st_size);
 }
 

@@ -6,8 +6,9 @@
 
 namespace os {
 
-// A file opened for reading. Only regular files open: a directory or a device has no length to
-// read, and a file of 2 GiB and more is seen with its true 64-bit length.
+// A file opened for reading. Only regular files open: a directory, a FIFO or a device has no length
+// to read, and the open never waits on one. A file of 2 GiB and more is seen with its true 64-bit
+// length.
 class InputFile {
 public:
     explicit InputFile(const std::string& name);
@@ -16,6 +17,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool IsOpen() const { return _fd >= 0; }
+    // True when the name was found but is no regular file (a FIFO, a directory, a device).
+    bool NotARegularFile() const { return _not_regular; }
     int64_t Length() const { return _length; }
     // Reads from the current position until count bytes are in or the file ends; returns the count
     // read, or -1 on a read error.
@@ -24,6 +27,7 @@ public:
 
 private:
     int _fd = -1;
+    bool _not_regular = false;
     int64_t _length = 0;
 };
 

@@ -4,23 +4,16 @@
 #include <gtk/gtk.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
 #include "system/os_linux/dialog_internal.h"
+#include "system/os_linux/gtk_display.h"
 #include "system/os_linux/last_error.h"
 #include "system/os_linux/termination_signal.h"
 
 namespace os {
 namespace {
-
-// Widgets as compact as the dialog's layout expects: a control fills its template rectangle.
-constexpr char kCompactStyle[] =
-    ".zorvane-dialog button { padding: 0 4px; min-height: 0; min-width: 0; }"
-    ".zorvane-dialog combobox button { padding: 0 2px 0 4px; }"
-    ".zorvane-dialog checkbutton { padding: 0; }"
-    ".zorvane-dialog entry { padding: 0 2px; min-height: 0; }";
 
 // Pixels per dialog unit: a quarter of the dialog font's average character width across, an
 // eighth of its height down.
@@ -30,26 +23,6 @@ struct BaseUnits {
     int Across(int units) const { return units * x / 4; }
     int Down(int units) const { return units * y / 8; }
 };
-
-bool OpenDisplay() {
-    static const bool opened = [] {
-        // Without a display GTK would complain on standard error; the caller reports it instead.
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') return false;
-        gdk_set_allowed_backends("x11");
-        // The process keeps the C locale: number parsing and formatting must not follow the user's.
-        gtk_disable_setlocale();
-        if (!gtk_init_check(nullptr, nullptr)) return false;
-        WatchTerminationSignals();
-        GtkCssProvider* css = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(css, kCompactStyle, -1, nullptr);
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        g_object_unref(css);
-        return true;
-    }();
-    return opened;
-}
 
 BaseUnits MeasureBaseUnits(GtkWidget* window) {
     PangoLayout* layout = gtk_widget_create_pango_layout(window, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -107,7 +80,7 @@ struct DialogWidgets {
 class GtkBackend final : public DialogBackend {
 public:
     bool Create(Dialog& dialog) override {
-        if (!OpenDisplay()) {
+        if (!OpenGtkDisplay()) {
             SetLastError(ENXIO);
             return false;
         }
@@ -134,6 +107,7 @@ public:
 
         g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), &dialog);
         g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), &dialog);
+        OnDestroyedFromOutside(window, OnVanished, &dialog);
         gtk_window_move(GTK_WINDOW(window), units.Across(dialog.rect.x), units.Down(dialog.rect.y));
         dialog.window.frame = &widgets->frame;
         _dialogs[&dialog] = std::move(widgets);
@@ -260,6 +234,7 @@ private:
     static void OnEntryChanged(GtkWidget* widget, gpointer data);
     static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
+    static void OnVanished(gpointer data);
     static gboolean OnTerminationRequest(gint fd, GIOCondition condition, gpointer data);
 
     std::unordered_map<const Dialog*, std::unique_ptr<DialogWidgets>> _dialogs;
@@ -310,6 +285,12 @@ gboolean GtkBackend::OnDelete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpoint
     auto* dialog = static_cast<Dialog*>(data);
     Guarded(&dialog->window, [dialog] { CancelDialog(&dialog->window); });
     return TRUE;
+}
+
+// Destroyed from outside: as its close box.
+void GtkBackend::OnVanished(gpointer data) {
+    auto* dialog = static_cast<Dialog*>(data);
+    Guarded(&dialog->window, [dialog] { CancelDialog(&dialog->window); });
 }
 
 // Ctrl+C or SIGTERM while the dialog is up: as its close box.

@@ -1,5 +1,6 @@
 #include "system/os_linux/termination_signal.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ void WatchTerminationSignals() {
 bool TakeTerminationRequest() {
     uint64_t count = 0;
     return g_request_fd >= 0 && read(g_request_fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
+}
+
+bool TerminationRequestPending() {
+    if (g_request_fd < 0) return false;
+    pollfd request{g_request_fd, POLLIN, 0};
+    return ::poll(&request, 1, 0) == 1;
 }
 
 int TerminationRequestFd() { return g_request_fd; }

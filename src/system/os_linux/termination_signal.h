@@ -9,6 +9,8 @@ namespace os {
 void WatchTerminationSignals();
 // True when a request came since the previous call; several signals in between count as one.
 bool TakeTerminationRequest();
+// True while a request waits, without taking it: whoever ends the run takes it up later.
+bool TerminationRequestPending();
 // Readable while a request waits, for a toolkit's main loop to wake on; -1 when not watching.
 int TerminationRequestFd();
 

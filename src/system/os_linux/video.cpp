@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "system/os_linux/last_error.h"
+#include "system/os_linux/lost_display.h"
 #include "system/os_linux/termination_signal.h"
 #include "system/os_linux/vanished_window.h"
 #include "system/os_linux/window_internal.h"
@@ -16,6 +17,8 @@ std::vector<HWND> g_windows;
 // A full-screen mode change on X11 outlives the process unless it is undone: every end of the
 // process (normal return, exit(1), the fatal exit) passes through here.
 void RestoreDesktopOnExit() {
+    // With the connection broken nothing can be asked of the server through it any more.
+    if (DisplayLost()) return;
     bool any_vanished = false;
     for (HWND window : g_windows) {
         // SDL put the desktop's mode back when the X server reported a vanished window unmapped.
@@ -50,6 +53,7 @@ bool EnsureVideo() {
     g_video_ready = true;
     WatchKeyboard();
     WatchForVanishedWindows();
+    WatchForLostDisplay();
     std::atexit(RestoreDesktopOnExit);
     return true;
 }

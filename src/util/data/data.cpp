@@ -72,11 +72,20 @@ bool RecordForWriting(const std::string& name, const std::vector<char>& bytes, b
     return true;
 }
 
+// A name that is there but is no regular file (a FIFO, a directory) is refused as a file that cannot
+// be opened; the log says why.
+void LogIfNotRegular(const os::InputFile& file, const std::string& name) {
+    if (file.NotARegularFile()) LogMsg("File '{}' is not a regular file", name);
+}
+
 // The uncompressed size that a gzip file's trailer states, modulo 2^32; 0 when the file is too
 // short to have one.
 uint32_t ReadGzipTrailer(const std::string& name, int64_t* compressed_length) {
     os::InputFile file(name);
-    if (!file.IsOpen()) throw std::runtime_error("Could not open file " + name);
+    if (!file.IsOpen()) {
+        LogIfNotRegular(file, name);
+        throw std::runtime_error("Could not open file " + name);
+    }
     *compressed_length = file.Length();
     char trailer[4];
     if (file.Length() < 4 || !file.Seek(file.Length() - 4) || file.Read(trailer, 4) != 4) return 0;
@@ -106,7 +115,10 @@ void RegisterRequest(const std::string& name) {
 std::vector<char> ReadFromDisk(const std::string& name, const std::string& open_mode, bool text) {
     RegisterRequest(name);
     os::InputFile file(name);
-    if (!file.IsOpen()) throw std::runtime_error("Failed to open file " + name);
+    if (!file.IsOpen()) {
+        LogIfNotRegular(file, name);
+        throw std::runtime_error("Failed to open file " + name);
+    }
     const int64_t length = file.Length();
     auto fail = [&name](int64_t wanted, int64_t got) {
         return std::runtime_error("Tried to read " + std::to_string(wanted) + " bytes from " + name + ", got " +
@@ -196,7 +208,10 @@ void Read(const std::string& file_name) {
     LogVerbose("Reading datafile {}...", file_name);
 
     os::InputFile file(file_name);
-    if (!file.IsOpen()) ExitMsgFmt(__FILE__, __LINE__, "Failed to open data file {} for reading.", file_name);
+    if (!file.IsOpen()) {
+        LogIfNotRegular(file, file_name);
+        ExitMsgFmt(__FILE__, __LINE__, "Failed to open data file {} for reading.", file_name);
+    }
     const int64_t length = file.Length();
     if (length <= 0 || length > INT32_MAX) ExitMsgFmt(__FILE__, __LINE__, "Negative or zero file length: {}", length);
 

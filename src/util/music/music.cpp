@@ -102,7 +102,8 @@ void Music::LoadStream(const std::string& path) {
     _file_bytes = DataFile::GetFile(path, "rb", false);
     _stream = audio::StreamCreateFile(true, _file_bytes.data(), 0, _file_bytes.size(), audio::kStreamPrescan);
     if (_stream == 0) {
-        if (audio::ErrorGetCode() == audio::kErrorFileForm) {
+        // An empty file is refused before any decoder looks at it, but it holds no audio either.
+        if (_file_bytes.empty() || audio::ErrorGetCode() == audio::kErrorFileForm) {
             LogMsg("Music file '{}' holds no audio that can be decoded", path);
         }
         ExitMsg(__FILE__, __LINE__, "Failed to create stream chan!");

@@ -22,8 +22,12 @@ TEST(TerminationSignalTest, EachSignalIsARequestThatWaitsUntilTaken) {
         SCOPED_TRACE(number);
         ASSERT_EQ(std::raise(number), 0);
         EXPECT_TRUE(RequestWaits());
+        // Looking does not take it: a box that closes on the request leaves it to the run's end.
+        EXPECT_TRUE(os::TerminationRequestPending());
+        EXPECT_TRUE(os::TerminationRequestPending());
         EXPECT_TRUE(os::TakeTerminationRequest());
         EXPECT_FALSE(RequestWaits());
+        EXPECT_FALSE(os::TerminationRequestPending());
         EXPECT_FALSE(os::TakeTerminationRequest());
     }
     // Signals that come before the request is taken make one close, not several.

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -78,6 +79,21 @@ TEST_F(AssetAccessTest, UndeliverableFilesThrowAndAddNothing) {
     EXPECT_TRUE(datafile_entries.empty());
     EXPECT_EQ(datafile_requested_files.count(Path("nope.txt")), 1u);
     EXPECT_EQ(loading_progress_count, 0);
+}
+
+TEST_F(AssetAccessTest, AFifoIsRefusedAtOnceWithTheReasonLogged) {
+    // Opening a FIFO for reading would wait for a writer; a hang here is the fault.
+    const std::string fifo = Path("song.mp3");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int mode : {0, 2}) {
+        datafile_mode = mode;
+        EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetFile(fifo, "rb", false); }), "Failed to open file " + fifo);
+        EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetGzipFile(fifo, "rb", false); }), "Could not open file " + fifo);
+    }
+    std::string refusals;
+    for (int i = 0; i < 4; ++i) refusals += "File '" + fifo + "' is not a regular file\n";
+    EXPECT_EQ(Logged(), refusals);
+    EXPECT_TRUE(datafile_entries.empty());
 }
 
 TEST_F(AssetAccessTest, FilesOfTwoGigabytesAndMoreAreRefusedBeforeAllocating) {

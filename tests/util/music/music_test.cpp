@@ -408,6 +408,21 @@ TEST_F(MusicTest, AStreamOfNothingButNoiseEndsTheRunNamingTheFile) {
     }
 }
 
+TEST_F(MusicTest, APackedSongOfNoBytesEndsTheRunNamingTheFile) {
+    EXPECT_EXIT(
+        {
+            RedirectStdoutToStderr();
+            ReportMessageBoxesOnStderr();
+            datafile_mode = 1;
+            DataFile::AddEntry(DataFileEntry{"data/music/empty.ogg", {}, false});
+            GetRunSettings().music_path = "data/music/empty.ogg";
+            Music music;
+        },
+        ::testing::ExitedWithCode(1),
+        ContainsRegex("Music file 'data/music/empty\\.ogg' holds no audio that can be decoded\n"
+                      "\\[[0-9:]+\\] Error in file src/util/music/music\\.cpp:[0-9]+:\nFailed to create stream chan!\n"));
+}
+
 TEST_F(MusicTest, NullSampleBuffersEndTheRun) {
     UseMusic("tone_1k_2s.mp3");
     for (const bool fft : {false, true}) {

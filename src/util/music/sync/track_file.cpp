@@ -1,5 +1,9 @@
 #include "util/music/sync/track_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +12,21 @@
 
 namespace {
 
-void* StdioOpen(const char* path, const char* mode) { return std::fopen(path, mode); }
+// Only a regular file opens for reading: a FIFO in a track's place would hold the open until a
+// writer came, so it is opened without waiting and refused as a missing file is.
+void* StdioOpen(const char* path, const char* mode) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) ::close(fd);
+    return file;
+}
 
 size_t StdioRead(void* destination, size_t size, size_t count, void* handle) {
     return std::fread(destination, size, count, static_cast<std::FILE*>(handle)) * size;

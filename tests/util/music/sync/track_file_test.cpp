@@ -1,9 +1,11 @@
 #include "util/music/sync/track_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -116,6 +118,11 @@ TEST_F(TrackFileReadTest, FilesThatCannotBeOpened) {
     EXPECT_THROW(ReadTrackFile(DataFileSyncIo(), "data/sync_tracker/_none.track", &_keys, &_error), std::runtime_error);
     EXPECT_FALSE(ReadTrackFile(StdioSyncIo(), "data/sync_tracker/_none.track", &_keys, &_error));
     EXPECT_EQ(_error, "Track file 'data/sync_tracker/_none.track' cannot be opened or is empty");
+    // A FIFO in a track's place is refused at once instead of waiting for a writer.
+    std::filesystem::create_directories("data/sync_tracker");
+    ASSERT_EQ(mkfifo("data/sync_tracker/_fifo.track", 0600), 0);
+    EXPECT_FALSE(ReadTrackFile(StdioSyncIo(), "data/sync_tracker/_fifo.track", &_keys, &_error));
+    EXPECT_EQ(_error, "Track file 'data/sync_tracker/_fifo.track' cannot be opened or is empty");
 
     const std::string long_path = TrackFilePath("data/sync_tracker/", std::string(240, 'x'));
     EXPECT_FALSE(ReadTrackFile(DataFileSyncIo(), long_path, &_keys, &_error));
