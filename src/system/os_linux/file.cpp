@@ -13,7 +13,7 @@ namespace os {
 
 InputFile::InputFile(const std::string& name) {
     // Non-blocking so that a FIFO in the file's place cannot hold the open until a writer comes;
-    // only a regular file is kept, and it reads the same either way.
+    // only a regular file is kept, and a regular file's reads never block either way.
     _fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (_fd < 0) return;
     struct stat st {};
@@ -23,7 +23,6 @@ InputFile::InputFile(const std::string& name) {
         _fd = -1;
         return;
     }
-    ::fcntl(_fd, F_SETFL, ::fcntl(_fd, F_GETFL) & ~O_NONBLOCK);
     _length = static_cast<int64_t>(st.st_size);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "util/data/data.h"
 
@@ -14,10 +13,7 @@ void* DataFileTrackOpen(const char* path, const char* mode) {
 
 size_t DataFileTrackRead(void* destination, size_t size, size_t count, void* reader) {
     auto* file = static_cast<TrackFileReader*>(reader);
-    const size_t wanted = count != 0 && size > std::numeric_limits<size_t>::max() / count
-                              ? std::numeric_limits<size_t>::max()
-                              : size * count;
-    const size_t n = std::min(file->data.size() - file->position, wanted);
+    const size_t n = std::min(file->data.size() - file->position, SyncIoReadBytes(size, count));
     if (n > 0) std::memcpy(destination, file->data.data() + file->position, n);
     file->position += n;
     return n;

@@ -1,38 +1,36 @@
 #include "util/music/sync/track_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 #include <fmt/format.h>
 
+#include "system/os_linux/file.h"
+
 namespace {
 
-// Only a regular file opens for reading: a FIFO in a track's place would hold the open until a
-// writer came, so it is opened without waiting and refused as a missing file is.
-void* StdioOpen(const char* path, const char* mode) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, mode);
-    if (file == nullptr) ::close(fd);
-    return file;
+// Track files straight from disk go through the platform's file, which opens only a regular file
+// and never waits on a FIFO in its place.
+void* DiskOpen(const char* path, const char* /*mode*/) {
+    auto file = std::make_unique<os::InputFile>(path);
+    return file->IsOpen() ? file.release() : nullptr;
 }
 
-size_t StdioRead(void* destination, size_t size, size_t count, void* handle) {
-    return std::fread(destination, size, count, static_cast<std::FILE*>(handle)) * size;
+size_t DiskRead(void* destination, size_t size, size_t count, void* handle) {
+    const size_t wanted = std::min<size_t>(SyncIoReadBytes(size, count), std::numeric_limits<int64_t>::max());
+    const int64_t got =
+        static_cast<os::InputFile*>(handle)->Read(static_cast<char*>(destination), static_cast<int64_t>(wanted));
+    return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
-int StdioClose(void* handle) { return std::fclose(static_cast<std::FILE*>(handle)); }
+int DiskClose(void* handle) {
+    delete static_cast<os::InputFile*>(handle);
+    return 0;
+}
 
 uint32_t LoadLe32(const unsigned char* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -85,7 +83,12 @@ bool ReadKeys(const SyncIo& io, void* handle, std::vector<SyncTrackKey>* keys, s
 
 }  // namespace
 
-SyncIo StdioSyncIo() { return SyncIo{&StdioOpen, &StdioRead, &StdioClose}; }
+size_t SyncIoReadBytes(size_t size, size_t count) {
+    return count != 0 && size > std::numeric_limits<size_t>::max() / count ? std::numeric_limits<size_t>::max()
+                                                                          : size * count;
+}
+
+SyncIo StdioSyncIo() { return SyncIo{&DiskOpen, &DiskRead, &DiskClose}; }
 
 std::string TrackFilePath(const std::string& base, const std::string& track_name) {
     return base + "_" + track_name + ".track";

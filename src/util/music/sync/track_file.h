@@ -22,7 +22,11 @@ struct SyncIo {
     int (*close)(void* handle);
 };
 
-// The C library's files.
+// The bytes a read of count items of size asks for; the largest size_t where that product would
+// not fit, so a reader delivers what it has instead of wrapping round.
+size_t SyncIoReadBytes(size_t size, size_t count);
+
+// Files read straight from disk; only a regular file opens.
 SyncIo StdioSyncIo();
 
 std::string TrackFilePath(const std::string& base, const std::string& track_name);
