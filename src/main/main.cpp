@@ -1,3 +1,4 @@
 #include "main/win_main.h"
+#include "system/os_linux/process_exit.h"
 
-int main() { return WinMain(nullptr, nullptr, "", 0); }
+int main() { os::ExitProcess(static_cast<unsigned>(WinMain(nullptr, nullptr, "", 0))); }

@@ -34,6 +34,7 @@
 #include "show_session.h"
 #include "startup_floor.h"
 #include "system/os_linux/message_box.h"
+#include "system/os_linux/process_exit.h"
 #include "util/shaderprogram/shaderprogram.h"
 
 namespace {
@@ -251,10 +252,11 @@ int main(int argc, char** argv) {
         std::cerr << box.caption << ": " << box.text << "\n";
         return os::IDOK;
     });
+    int status = 1;
     try {
-        return args.timing ? Timing(args) : Capture(args);
+        status = args.timing ? Timing(args) : Capture(args);
     } catch (const std::exception& error) {
         std::cerr << "zorvane_capture: " << error.what() << "\n";
-        return 1;
     }
+    os::ExitProcess(static_cast<unsigned>(status));
 }

@@ -29,6 +29,7 @@
 #include "system/os_linux/gl_context.h"
 #include "system/os_linux/gl_extension_check.h"
 #include "system/os_linux/message_box.h"
+#include "system/os_linux/process_exit.h"
 #include "system/os_linux/window.h"
 #include "util/data/data.h"
 #include "util/data/loading_screen.h"
@@ -168,5 +169,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         ExitMsgFmt(__FILE__, __LINE__, "Caught Exception in main: {}", e.what());
     }
-    return 0;
+    os::ExitProcess(0);
 }

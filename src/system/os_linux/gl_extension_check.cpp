@@ -2,9 +2,8 @@
 
 #include <GL/glew.h>
 
-#include <cstdlib>
-
 #include "system/os_linux/message_box.h"
+#include "system/os_linux/process_exit.h"
 
 namespace {
 
@@ -64,5 +63,5 @@ void CheckGLExtensions() {
     if (missing.empty()) return;
     const int answer = os::MessageBox(nullptr, MissingExtensionsText(missing), "Missing extension(s)",
                                       os::MB_OKCANCEL | os::MB_ICONQUESTION);
-    if (answer != os::IDOK) std::exit(1);
+    if (answer != os::IDOK) os::ExitProcess(1);
 }

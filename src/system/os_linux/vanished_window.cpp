@@ -75,4 +75,11 @@ unsigned long XWindowOf(SDL_Window* window) {
     return info.info.x11.window;
 }
 
+const void* XConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
 }  // namespace os

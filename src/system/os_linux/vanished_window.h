@@ -18,5 +18,7 @@ HWND TakeVanishedWindow();
 // The X server's id of an SDL window, or 0 when SDL does not draw through X. The first call also
 // learns how the server numbers GLX's errors.
 unsigned long XWindowOf(SDL_Window* window);
+// SDL's connection to the X server (an Xlib Display) behind the window, or null.
+const void* XConnectionOf(SDL_Window* window);
 
 }  // namespace os

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "system/os_linux/desktop_restore.h"
 #include "system/os_linux/last_error.h"
 #include "system/os_linux/lost_display.h"
 #include "system/os_linux/termination_signal.h"
@@ -14,25 +15,18 @@ namespace {
 bool g_video_ready = false;
 std::vector<HWND> g_windows;
 
-// A full-screen mode change on X11 outlives the process unless it is undone: every end of the
-// process (normal return, exit(1), the fatal exit) passes through here.
-void RestoreDesktopOnExit() {
-    // With the connection broken nothing can be asked of the server through it any more.
-    if (DisplayLost()) return;
-    bool any_vanished = false;
-    for (HWND window : g_windows) {
-        // SDL put the desktop's mode back when the X server reported a vanished window unmapped.
-        if (window->vanished) {
-            any_vanished = true;
-            continue;
-        }
-        if (window->sdl_window && (SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN)) {
-            SDL_SetWindowFullscreen(window->sdl_window, 0);
-        }
+class SdlDesktopVideo final : public DesktopVideo {
+public:
+    bool IsFullscreen(HWND window) override {
+        return (SDL_GetWindowFlags(window->sdl_window) & SDL_WINDOW_FULLSCREEN) != 0;
     }
-    // Closing the display after a window vanished under the driver could leave the driver's
-    // teardown waiting for its threads without end; the end of the process releases all the same.
-    if (!any_vanished) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    void LeaveFullscreen(HWND window) override { SDL_SetWindowFullscreen(window->sdl_window, 0); }
+    void Close() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+void RestoreDesktopOnExit() {
+    SdlDesktopVideo video;
+    RestoreDesktop(g_windows, video);
 }
 
 }  // namespace
@@ -75,6 +69,7 @@ HWND FindXWindow(unsigned long x_window) {
 
 void RegisterWindow(HWND window) {
     window->x_window = XWindowOf(window->sdl_window);
+    window->x_connection = XConnectionOf(window->sdl_window);
     g_windows.push_back(window);
 }
 

@@ -31,6 +31,9 @@ struct Window {
     bool destroyed = false;
     // The X server's id of an SDL window; 0 for a dialog's frame.
     unsigned long x_window = 0;
+    // SDL's connection to the X server (an Xlib Display) that the window lives on; null for a
+    // dialog's frame.
+    const void* x_connection = nullptr;
     // Destroyed by another client (a window manager's kill, xkill): the X server knows it no more,
     // so nothing may be asked of it about the window, and SDL must not wait for it to change.
     bool vanished = false;

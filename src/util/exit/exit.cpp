@@ -9,6 +9,7 @@
 #include "system/os_linux/cursor.h"
 #include "system/os_linux/message_box.h"
 #include "system/os_linux/display_mode.h"
+#include "system/os_linux/process_exit.h"
 #include "system/os_linux/window.h"
 #include "util/log/log.h"
 
@@ -42,9 +43,9 @@ void ReportAndShow(const std::string& file, int line, const std::string& message
 }  // namespace
 
 void ExitMsg(const std::string& file, int line, const std::string& message) {
-    if (g_exiting.exchange(true)) {
-        // Called again while the process is already ending (from a destructor or an exit handler):
-        // exit() must not run twice, so report the second error and leave at once.
+    if (g_exiting.exchange(true) || os::ExitUnderWay()) {
+        // Called again, or while the process is already ending (from a destructor or an exit
+        // handler): exit() must not run twice, so report the second error and leave at once.
         std::cout << GetLogTimestamp() << fmt::format("Error in file {}:{}:\n{}", file, line, message) << '\n';
         std::cout.flush();
         std::_Exit(1);
@@ -57,7 +58,7 @@ void ExitMsg(const std::string& file, int line, const std::string& message) {
         std::cerr << "Fatal error during ExitMsg!" << std::endl;
         std::cerr << "Exception: " << e.what() << std::endl;
     }
-    std::exit(1);
+    os::ExitProcess(1);
 }
 
 void Assert(const std::string& file, int line, bool condition) {
