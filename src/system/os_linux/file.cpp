@@ -15,7 +15,10 @@ InputFile::InputFile(const std::string& name) {
     // Non-blocking so that a FIFO in the file's place cannot hold the open until a writer comes;
     // only a regular file is kept, and a regular file's reads never block either way.
     _fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (_fd < 0) return;
+    if (_fd < 0) {
+        _open_error = errno;
+        return;
+    }
     struct stat st {};
     if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         _not_regular = true;

@@ -19,6 +19,8 @@ public:
     bool IsOpen() const { return _fd >= 0; }
     // True when the name was found but is no regular file (a FIFO, a directory, a device).
     bool NotARegularFile() const { return _not_regular; }
+    // The system's error number of an open that failed (such as EACCES or ENOENT); 0 otherwise.
+    int OpenError() const { return _open_error; }
     int64_t Length() const { return _length; }
     // Reads from the current position until count bytes are in or the file ends; returns the count
     // read, or -1 on a read error.
@@ -28,6 +30,7 @@ public:
 private:
     int _fd = -1;
     bool _not_regular = false;
+    int _open_error = 0;
     int64_t _length = 0;
 };
 

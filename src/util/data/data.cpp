@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "system/os_linux/file.h"
 #include "system/os_linux/message_box.h"
@@ -72,10 +73,14 @@ bool RecordForWriting(const std::string& name, const std::vector<char>& bytes, b
     return true;
 }
 
-// A name that is there but is no regular file (a FIFO, a directory) is refused as a file that cannot
-// be opened; the log says why.
-void LogIfNotRegular(const os::InputFile& file, const std::string& name) {
-    if (file.NotARegularFile()) LogMsg("File '{}' is not a regular file", name);
+// The refusals that follow name the file only: the log says why it could not be opened, in the
+// system's words (a name that is there but is no regular file, such as a FIFO, is refused too).
+void LogWhyNotOpened(const os::InputFile& file, const std::string& name) {
+    if (file.NotARegularFile()) {
+        LogMsg("File '{}' is not a regular file", name);
+    } else {
+        LogMsg("File '{}' cannot be opened: {}", name, std::generic_category().message(file.OpenError()));
+    }
 }
 
 // The uncompressed size that a gzip file's trailer states, modulo 2^32; 0 when the file is too
@@ -83,7 +88,7 @@ void LogIfNotRegular(const os::InputFile& file, const std::string& name) {
 uint32_t ReadGzipTrailer(const std::string& name, int64_t* compressed_length) {
     os::InputFile file(name);
     if (!file.IsOpen()) {
-        LogIfNotRegular(file, name);
+        LogWhyNotOpened(file, name);
         throw std::runtime_error("Could not open file " + name);
     }
     *compressed_length = file.Length();
@@ -116,7 +121,7 @@ std::vector<char> ReadFromDisk(const std::string& name, const std::string& open_
     RegisterRequest(name);
     os::InputFile file(name);
     if (!file.IsOpen()) {
-        LogIfNotRegular(file, name);
+        LogWhyNotOpened(file, name);
         throw std::runtime_error("Failed to open file " + name);
     }
     const int64_t length = file.Length();
@@ -209,7 +214,7 @@ void Read(const std::string& file_name) {
 
     os::InputFile file(file_name);
     if (!file.IsOpen()) {
-        LogIfNotRegular(file, file_name);
+        LogWhyNotOpened(file, file_name);
         ExitMsgFmt(__FILE__, __LINE__, "Failed to open data file {} for reading.", file_name);
     }
     const int64_t length = file.Length();

@@ -72,6 +72,8 @@ TEST_F(AssetAccessTest, UndeliverableFilesThrowAndAddNothing) {
               "Failed to open file " + Path("folder"));
     EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetFile(Path("empty.txt"), "rt", true); }),
               "Tried to read 0 bytes from " + Path("empty.txt") + ", got 0");
+    EXPECT_EQ(Logged(), "File '" + Path("nope.txt") + "' cannot be opened: No such file or directory\n" +
+                            "File '" + Path("folder") + "' is not a regular file\n");
 
     datafile_mode = 2;
     EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetFile(Path("nope.txt"), "rb", false); }),
@@ -94,6 +96,19 @@ TEST_F(AssetAccessTest, AFifoIsRefusedAtOnceWithTheReasonLogged) {
     for (int i = 0; i < 4; ++i) refusals += "File '" + fifo + "' is not a regular file\n";
     EXPECT_EQ(Logged(), refusals);
     EXPECT_TRUE(datafile_entries.empty());
+}
+
+// The refusal names the file; the log line before it gives the system's reason, whichever it is.
+TEST_F(AssetAccessTest, AFileThatCannotBeOpenedHasTheSystemsReasonLogged) {
+    const std::string loop = Path("loop.qmk");
+    std::filesystem::create_symlink(loop, loop);
+    const std::string reason = "File '" + loop + "' cannot be opened: Too many levels of symbolic links\n";
+    for (const int mode : {0, 2}) {
+        datafile_mode = mode;
+        EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetFile(loop, "rb", false); }), "Failed to open file " + loop);
+        EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetGzipFile(loop, "rb", false); }), "Could not open file " + loop);
+    }
+    EXPECT_EQ(Logged(), reason + reason + reason + reason);
 }
 
 TEST_F(AssetAccessTest, FilesOfTwoGigabytesAndMoreAreRefusedBeforeAllocating) {
@@ -200,7 +215,8 @@ TEST_F(AssetAccessTest, WriteModeAfterLoadingServesOnlyWhatLoadingRead) {
     EXPECT_EQ(RuntimeErrorOf([&] { DataFile::GetFile(Path("late.txt"), "rb", false); }),
               "Uh-oh! Tried to load file " + Path("late.txt") + " after datafile is written!");
     EXPECT_EQ(AsString(DataFile::GetFile(Path("kept.txt"), "rb", false)), "kept");
-    EXPECT_EQ(Logged(), "");
+    // Only the first request of late.txt, while it was missing, had a reason to log.
+    EXPECT_EQ(Logged(), "File '" + Path("late.txt") + "' cannot be opened: No such file or directory\n");
     EXPECT_EQ(datafile_entries.size(), 1u);
 }
 

@@ -224,7 +224,9 @@ TEST_F(PackedFileDeathTest, DamagedFilesEndTheRun) {
             datafile_mode = 1;
             DataFile::Read("missing.qmk");
         },
-        ::testing::ExitedWithCode(1), HasSubstr(":\nFailed to open data file missing.qmk for reading.\n"));
+        ::testing::ExitedWithCode(1),
+        ::testing::ContainsRegex("File 'missing.qmk' cannot be opened: No such file or directory\n"
+                                 ".*Error in file .*:\nFailed to open data file missing.qmk for reading.\n"));
 }
 
 TEST_F(PackedFileDeathTest, ReadRefusesFilesOfTwoGigabytesAndMore) {
