@@ -20,6 +20,7 @@ constexpr uint32_t kDataLengthMask = 0x3FFFFFFF;
 constexpr uint32_t kMaxRate = 384000;
 
 thread_local int t_error = kErrorOk;
+std::optional<DriverRefusal> g_driver_refusal;
 
 // Everything between Init and Free. The mixer walks the stream table on the output's thread.
 struct Library {
@@ -80,7 +81,9 @@ bool Init(int device, uint32_t freq, uint32_t /*flags*/) {
     library->rate = freq;
     Library* mixer = library.get();
     MixCallback mix = [mixer](float* stereo, size_t frames) { mixer->Mix(stereo, frames); };
-    library->output = ManualOutputInUse() ? OpenManualOutput(std::move(mix)) : OpenSdlOutput(freq, std::move(mix));
+    g_driver_refusal.reset();
+    library->output = ManualOutputInUse() ? OpenManualOutput(std::move(mix))
+                                          : OpenSdlOutput(freq, std::move(mix), &g_driver_refusal);
     if (!library->output) return Fail(kErrorDriver, false);
     g_library = library.release();
     t_error = kErrorOk;
@@ -98,6 +101,8 @@ bool Free() {
 }
 
 int ErrorGetCode() { return t_error; }
+
+std::optional<DriverRefusal> GetDriverRefusal() { return g_driver_refusal; }
 
 HSTREAM StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, uint32_t flags) {
     if (!g_library) return Fail(kErrorInit, HSTREAM{0});

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "system/audio/output.h"
 
 // The audio library the music clock plays and decodes through. Calls, flags, states and error codes
 // keep the meanings the engine relies on: handles are 32-bit, positions and lengths count bytes of a
@@ -64,6 +67,9 @@ uint32_t GetVersion();
 // Opens the default output (device -1) at the given rate; falls back to silent real-time output
 // when no sound device opens.
 bool Init(int device, uint32_t freq, uint32_t flags);
+// After an Init that fell back to silent output because the driver the user named could not open:
+// that driver and SDL's reason.
+std::optional<DriverRefusal> GetDriverRefusal();
 bool Free();
 // Error code of the calling thread's last call.
 int ErrorGetCode();

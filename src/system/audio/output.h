@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace audio {
 
@@ -16,8 +18,14 @@ public:
     virtual ~Output() = default;
 };
 
-// The sound device through SDL, or SDL's silent real-time driver when no device opens; null when
-// neither opens.
-std::unique_ptr<Output> OpenSdlOutput(uint32_t rate, MixCallback mix);
+// A sound driver that the user named (SDL_AUDIODRIVER) and that could not open, with SDL's reason.
+struct DriverRefusal {
+    std::string driver;
+    std::string reason;
+};
+
+// The sound device through SDL, or SDL's silent real-time driver when no device opens (even on
+// the driver the user named, which refusal then tells of); null when neither opens.
+std::unique_ptr<Output> OpenSdlOutput(uint32_t rate, MixCallback mix, std::optional<DriverRefusal>* refusal);
 
 }  // namespace audio

@@ -38,9 +38,10 @@ private:
 void SilentAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
                      const char* /*format*/, ...) {}
 
-// Starts the subsystem on the driver SDL picks (or the one named) and opens its default device.
+// Starts the subsystem on the driver SDL picks (or the one named, over the user's own choice) and
+// opens its default device.
 SDL_AudioDeviceID OpenDevice(const char* driver, uint32_t rate, MixCallback* mix) {
-    if (driver != nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (driver != nullptr) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (init != 0) return 0;
@@ -59,12 +60,20 @@ SDL_AudioDeviceID OpenDevice(const char* driver, uint32_t rate, MixCallback* mix
 
 }  // namespace
 
-std::unique_ptr<Output> OpenSdlOutput(uint32_t rate, MixCallback mix) {
+std::unique_ptr<Output> OpenSdlOutput(uint32_t rate, MixCallback mix, std::optional<DriverRefusal>* refusal) {
     snd_lib_error_set_handler(SilentAlsaError);
+    refusal->reset();
+    // What the user set in SDL_AUDIODRIVER, if anything.
+    const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    const std::string chosen_driver = chosen != nullptr ? chosen : "";
     auto callback = std::make_unique<MixCallback>(std::move(mix));
     SDL_AudioDeviceID device = OpenDevice(nullptr, rate, callback.get());
-    // Headless machines have no device: play silently in real time instead of failing.
-    if (device == 0) device = OpenDevice("dummy", rate, callback.get());
+    // Headless machines have no device, and the user's driver may not open: play silently in real
+    // time instead of failing.
+    if (device == 0) {
+        if (!chosen_driver.empty()) *refusal = DriverRefusal{chosen_driver, SDL_GetError()};
+        device = OpenDevice("dummy", rate, callback.get());
+    }
     if (device == 0) return nullptr;
     return std::make_unique<SdlOutput>(device, std::move(callback));
 }

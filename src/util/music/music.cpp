@@ -98,6 +98,9 @@ void Music::LoadStream(const std::string& path) {
     LogVerbose("=== LOADING STREAM ===");
     if ((audio::GetVersion() >> 16) != 0x0204) ExitMsg(__FILE__, __LINE__, "An incorrect version of BASS was loaded");
     if (!audio::Init(-1, kOutputRate, 0)) ExitMsg(__FILE__, __LINE__, "Can't initialize device");
+    if (const auto refusal = audio::GetDriverRefusal()) {
+        LogMsg("Audio driver '{}' cannot be opened: {}; the music plays silently", refusal->driver, refusal->reason);
+    }
     _audio_open = true;
     _file_bytes = DataFile::GetFile(path, "rb", false);
     _stream = audio::StreamCreateFile(true, _file_bytes.data(), 0, _file_bytes.size(), audio::kStreamPrescan);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,6 +215,33 @@ TEST(AudioLibraryTest, InitAndFreePairUpAndStreamsNeedTheLibrary) {
     EXPECT_FALSE(audio::Free());
     EXPECT_EQ(audio::ErrorGetCode(), audio::kErrorInit);
     audio::UseManualOutput(false);
+}
+
+// A driver the user names in SDL_AUDIODRIVER that cannot open does not end the music: it plays on
+// the silent driver, and the refusal names the driver with SDL's reason. Without a named driver
+// the silent fallback is no refusal of anything the user asked for.
+TEST(AudioLibraryTest, ANamedDriverThatCannotOpenFallsBackToSilenceAndIsNamed) {
+    struct Case {
+        const char* named;
+        bool refused;
+    };
+    for (const Case& c : {Case{"bogus", true}, Case{"dummy", false}, Case{nullptr, false}}) {
+        const std::string label = c.named != nullptr ? c.named : "(none)";
+        if (c.named != nullptr) {
+            setenv("SDL_AUDIODRIVER", c.named, 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        const bool opened = audio::Init(-1, kRate, 0);
+        const std::optional<audio::DriverRefusal> refusal = audio::GetDriverRefusal();
+        unsetenv("SDL_AUDIODRIVER");
+        ASSERT_TRUE(opened) << label;
+        audio::Free();
+        ASSERT_EQ(refusal.has_value(), c.refused) << label;
+        if (!c.refused) continue;
+        EXPECT_EQ(refusal->driver, "bogus");
+        EXPECT_NE(refusal->reason.find("bogus"), std::string::npos) << refusal->reason;
+    }
 }
 
 TEST(AudioLibraryDeathTest, AnExitWhileAnotherThreadReadsAStreamEndsCleanly) {
