@@ -2,13 +2,12 @@
 
 #include <GL/glew.h>
 
-#include <cstdlib>
-
 #include "quellsystem/quellsystem.h"
 #include "system/os_linux/clock.h"
 #include "system/os_linux/gl_context.h"
 #include "system/os_linux/keyboard.h"
 #include "system/os_linux/message_queue.h"
+#include "system/os_linux/process_exit.h"
 #include "system/os_linux/window.h"
 #include "util/data/data.h"
 #include "util/exit/exit.h"
@@ -29,6 +28,13 @@ constexpr int32_t kCycleLength = 500;
 
 uint64_t g_next_frame_ms = 0;
 
+// Escape or a close request while loading ends the run with status 1, before the show; the log
+// says so, as every other end with that status does.
+[[noreturn]] void StopLoadingOnRequest() {
+    LogMsg("Loading stopped on request; the show did not start");
+    os::ExitProcess(1);
+}
+
 // Keeps the window responsive without running its procedure: queued input and paint messages are
 // dropped, up to and including the first paint. A close request is not dropped: the user wants out
 // now, not after the show, so it ends the run as Escape does here.
@@ -37,7 +43,7 @@ void DropQueuedMessages() {
     while (os::PeekMessage(&msg, GetRunSettings().hwnd, 0, 0, os::PM_REMOVE)) {
         if (msg.message == os::WM_CLOSE) {
             LogVerbose("  WM_CLOSE caught at {}:{}", __FILE__, __LINE__);
-            std::exit(1);
+            StopLoadingOnRequest();
         }
         if (msg.message == os::WM_PAINT) break;
     }
@@ -77,7 +83,7 @@ void UpdateLoadingScreen(float value, bool force) {
     if (datafile_init_finished) return;
     if (os::GetAsyncKeyState(os::VK_ESCAPE) != 0) {
         LogVerbose("  VK_ESCAPE caught at {}:{}", __FILE__, __LINE__);
-        std::exit(1);
+        StopLoadingOnRequest();
     }
     const uint64_t now = os::GetTickCount64();
     if (!force && now < g_next_frame_ms) return;

@@ -11,6 +11,7 @@
 
 #include "quellsystem/quellsystem.h"
 #include "support/gl_fixture.h"
+#include "support/message_box_recorder.h"
 #include "support/png_artifact.h"
 #include "system/os_linux/display_mode.h"
 #include "util/ascii/asciiengine.h"
@@ -202,12 +203,16 @@ void PressEscape() {
 }
 
 TEST_F(LoadingScreenGlTest, EscapeEndsLoadingWithOneButNotAfterLoading) {
+    // The run ends with 1 and says why in one line of the log, which is no error report.
     EXPECT_EXIT(
         {
+            RedirectStdoutToStderr();
             PressEscape();
             UpdateLoadingScreen(1.0f, false);
         },
-        ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("Error")));
+        ::testing::ExitedWithCode(1),
+        ::testing::AllOf(::testing::HasSubstr("] Loading stopped on request; the show did not start\n"),
+                         ::testing::Not(::testing::HasSubstr("Error"))));
 
     // Once loading is over the call does nothing at all: no key check, no count, no frame.
     datafile_init_finished = true;
