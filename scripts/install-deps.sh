@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
   clang libclang-rt-14-dev
-  libsdl2-dev libx11-dev libglew-dev libglu1-mesa-dev libglm-dev libfmt-dev zlib1g-dev libstb-dev libgtk-3-dev
+  libsdl2-dev libx11-dev libxcb1-dev libglew-dev libglu1-mesa-dev libglm-dev libfmt-dev zlib1g-dev libstb-dev libgtk-3-dev
   libftgl-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg python3-xlib

@@ -1,6 +1,7 @@
 #include "main/win_main.h"
 
 #include <exception>
+#include <iostream>
 #include <memory>
 
 #include "main/played_production.h"
@@ -9,6 +10,7 @@
 #include "quellsystem/quellsystem.h"
 #include "scenes/scenes.h"
 #include "system/os_linux/app_window.h"
+#include "system/os_linux/display_failure.h"
 #include "system/os_linux/gl_context.h"
 #include "system/os_linux/gl_extension_check.h"
 #include "system/os_linux/last_error.h"
@@ -20,13 +22,21 @@
 
 namespace {
 
-// Returns false when the user leaves in the setup dialog.
-bool RunSetupDialog(os::HINSTANCE instance) {
+enum class DialogOutcome { run, quit, failed };
+
+DialogOutcome RunSetupDialog(os::HINSTANCE instance) {
     const int result = ShowSetupDialog(instance);
-    if (result == kSetupDialogRun || result == kSetupDialogAvi) return true;
-    if (result == -1) LogMsg("-1 returned, last error is {}", os::GetLastError());
+    if (result == kSetupDialogRun || result == kSetupDialogAvi) return DialogOutcome::run;
+    if (result != -1) {
+        LogMsg("Bye!");
+        return DialogOutcome::quit;
+    }
+    const uint32_t last_error = os::GetLastError();
+    LogMsg("-1 returned, last error is {}", last_error);
     LogMsg("Bye!");
-    return false;
+    // Nothing was shown: the user's terminal hears why, whatever became of the log.
+    std::cerr << os::DescribeSetupDialogFailure(last_error) << std::endl;
+    return DialogOutcome::failed;
 }
 
 void RunShow(std::unique_ptr<Scenes>& scenes) {
@@ -50,7 +60,14 @@ int WinMain(os::HINSTANCE instance, os::HINSTANCE /*previous_instance*/, const c
         settings.hinstance = instance;
         LogVerbose("[Starting run of {}]", settings.title);
 
-        if (!RunSetupDialog(instance)) return 0;
+        switch (RunSetupDialog(instance)) {
+            case DialogOutcome::run:
+                break;
+            case DialogOutcome::quit:
+                return 0;
+            case DialogOutcome::failed:
+                return 1;
+        }
 
         ForceWindowedWhereNeeded(settings);
         CreateAppWindow();
