@@ -37,7 +37,11 @@ fi
 cd "$workdir"
 status=0
 "$ROOT/build/release/src/zorvane-$slug" || status=$?
-if [[ $status -ne 0 ]]; then
-  echo "play.sh: zorvane ended with an error (exit status $status); its message is above." >&2
+# The program says itself why it stopped, where it can (a display it cannot open, a file it cannot
+# read, loading stopped on request); a signal that kills it leaves no word of its own.
+if [[ $status -gt 128 ]]; then
+  echo "play.sh: zorvane-$slug was ended by signal $(kill -l "$status")." >&2
+elif [[ $status -ne 0 ]]; then
+  echo "play.sh: zorvane-$slug ended with exit status $status." >&2
 fi
 exit $status

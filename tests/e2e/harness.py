@@ -267,9 +267,12 @@ class Run:
     started = []
 
     def __init__(self, binary, env, datafile=True, extra_entries=(), song_seconds=LONG_SONG_SECONDS, song=None,
-                 output_file=False):
+                 output_file=False, stderr_apart=False, plain_user=False):
         """song: the bytes of the song in place of the tone. output_file: what the program writes
-        goes to a file, as when a user redirects it, instead of a pipe."""
+        goes to a file, as when a user redirects it, instead of a pipe. stderr_apart: standard error
+        is kept apart (self.errors once finished) instead of joining standard output. plain_user:
+        the program runs without root's power to read and write any file, so that file modes
+        bind it as they bind every other user."""
         self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
         if datafile:
             write_datafile(os.path.join(self.folder, "data.qmk"),
@@ -281,8 +284,13 @@ class Run:
         self.output_file = None
         if output_file:
             self.output_file = tempfile.NamedTemporaryFile(prefix="zorvane-e2e-output-", mode="w+")
-        self.proc = subprocess.Popen([binary], cwd=self.folder, env=env,
-                                     stdout=self.output_file or subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        command = [binary]
+        if plain_user and os.geteuid() == 0:
+            powers = "-dac_override,-dac_read_search"
+            command = ["setpriv", "--bounding-set=" + powers, "--inh-caps=" + powers, "--"] + command
+        self.proc = subprocess.Popen(command, cwd=self.folder, env=env, stdout=self.output_file or subprocess.PIPE,
+                                     stderr=subprocess.PIPE if stderr_apart else subprocess.STDOUT, text=True)
+        self.errors = ""
         # What wait_for_line has read; finish() returns it with the rest.
         self.early_output = ""
         Run.started.append(self)
@@ -320,21 +328,22 @@ class Run:
         """Waits for the end of the run: its exit code and all it wrote. A sanitizer's report fails
         the case whatever the exit code."""
         try:
-            out, _ = self.proc.communicate(timeout=timeout)
+            out, errors = self.proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
             # What the run left behind may hold its output open: it goes first.
             left = self.processes_left(grace=0)
             for pid in left:
                 os.kill(pid, 9)
             self.proc.kill()
-            out, _ = self.proc.communicate()
+            out, errors = self.proc.communicate()
             raise AssertionError("zorvane did not end (the run's processes %s were left as well); it wrote:\n%s"
-                                 % (left, self.early_output + (out or self.written())))
+                                 % (left, self.early_output + (out or self.written()) + (errors or "")))
         finally:
             shutil.rmtree(self.folder, ignore_errors=True)
         out = self.early_output + (self.written() if self.output_file else out)
-        if SANITIZER_REPORT.search(out):
-            raise AssertionError("a sanitizer reported a fault:\n" + out)
+        self.errors = errors or ""
+        if SANITIZER_REPORT.search(out + self.errors):
+            raise AssertionError("a sanitizer reported a fault:\n" + out + self.errors)
         left = self.processes_left()
         if left:
             for pid in left:
@@ -360,8 +369,8 @@ class Run:
                 ended = "still running, killed"
             else:
                 ended = "had ended with exit code %d" % run.proc.returncode
-            out, _ = run.proc.communicate()
+            out, errors = run.proc.communicate()
             shutil.rmtree(run.folder, ignore_errors=True)
             for pid in run.processes_left(grace=0):
                 os.kill(pid, 9)
-            print("zorvane (%s) wrote:\n%s" % (ended, run.early_output + (out or run.written())))
+            print("zorvane (%s) wrote:\n%s" % (ended, run.early_output + (out or run.written()) + (errors or "")))

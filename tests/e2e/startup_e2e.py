@@ -17,14 +17,34 @@ def expect(condition, message, output):
         raise AssertionError(message + "\n--- zorvane wrote:\n" + output)
 
 
+def display_without_server():
+    """The name of a display that no X server on this machine serves."""
+    for number in range(219, 1000):
+        if not any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
+            return ":%d" % number
+    raise AssertionError("every display from :219 on seems taken")
+
+
 def case_no_display(binary):
-    env = dict(os.environ)
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    code, out = harness.Run(binary, env).finish()
-    expect(code == 0, "exit code %d" % code, out)
-    expect(re.search(r"^\[\d\d:\d\d:\d\d:\d\d\d\] -1 returned, last error is \d+\n"
-                     r"\[\d\d:\d\d:\d\d:\d\d\d\] Bye!\n$", out), "log lines", out)
+    # The setup dialog cannot open: the run fails, says which display on standard error, and ends
+    # at once with the dialog's two log lines.
+    dead = display_without_server()
+    cases = (("DISPLAY unset", None, r"Cannot open an X display: DISPLAY is not set"),
+             ("DISPLAY empty", "", r"Cannot open an X display: DISPLAY is empty"),
+             ("no server at " + dead, dead, r"Cannot open the X display '%s': \S.*" % re.escape(dead)))
+    for what, display, reason in cases:
+        env = dict(os.environ)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("DISPLAY", None)
+        if display is not None:
+            env["DISPLAY"] = display
+        started = time.monotonic()
+        run = harness.Run(binary, env, datafile=False, stderr_apart=True)
+        code, out = ended_soon(run, started, what)
+        expect(code == 1, "%s: exit code %d" % (what, code), out + run.errors)
+        expect(re.fullmatch(r"\[\d\d:\d\d:\d\d:\d\d\d\] -1 returned, last error is \d+\n"
+                            r"\[\d\d:\d\d:\d\d:\d\d\d\] Bye!\n", out), "%s: log lines" % what, out)
+        expect(re.fullmatch(reason + r"\n", run.errors), "%s: the line on standard error" % what, run.errors)
 
 
 def case_fullscreen_then_escape(display, binary):
@@ -274,10 +294,44 @@ def case_fifo_datafile(display, binary):
                      out), "the refusal's log lines", out)
 
 
+def case_unreadable_datafile(display, binary):
+    # A data file the user may not read: the fatal box names the file, the log line before it says
+    # why in the system's words.
+    run = harness.Run(binary, display.env(), plain_user=True)
+    os.chmod(os.path.join(run.folder, "data.qmk"), 0)
+    harness.answer_setup_dialog(display, TITLE)
+    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
+    harness.press(display, box, "Return")
+    code, out = run.finish()
+    expect(code == 1, "exit code %d" % code, out)
+    expect(re.search(r"\] File 'data\.qmk' cannot be opened: Permission denied\n\[\d\d:\d\d:\d\d:\d\d\d\] "
+                     r"Error in file src/util/data/data\.cpp:\d+:\nFailed to open data file data\.qmk for reading\.\n",
+                     out), "the refusal's log lines", out)
+
+
+# A sound driver the user names that cannot open: the show plays silently and the log says why.
+REFUSED_AUDIO_DRIVER = {"SDL_AUDIODRIVER": "bogus"}
+REFUSED_AUDIO_DRIVER_LINE = re.compile(r"^\[\d\d:\d\d:\d\d:\d\d\d\] Audio driver 'bogus' cannot be opened: \S.*; "
+                                       r"the music plays silently$", re.M)
+
+
+def case_audio_driver_refused(display, binary):
+    run = harness.Run(binary, display.env(**REFUSED_AUDIO_DRIVER))
+    harness.answer_setup_dialog(display, TITLE)
+    window = harness.find_window(display, TITLE)
+    harness.wait_until_show_runs(display, window)
+    harness.press(display, window, "Escape")
+    code, out = run.finish()
+    expect(code == 0, "exit code %d" % code, out)
+    expect(len(REFUSED_AUDIO_DRIVER_LINE.findall(out)) == 1, "one line naming the driver", out)
+    expect("Error" not in out, "an error line", out)
+
+
 def case_connection_killed_in_show(display, binary):
     # The log is not flushed line by line: with the output going to a file, only an exit through
-    # exit() brings what the run logged before the kill into it.
-    run = harness.Run(binary, display.env(), output_file=True)
+    # exit() brings what the run logged before the kill into it. The refused sound driver makes
+    # sure that loading logs a line.
+    run = harness.Run(binary, display.env(**REFUSED_AUDIO_DRIVER), output_file=True)
     harness.answer_setup_dialog(display, TITLE)
     window = harness.find_window(display, TITLE)
     harness.wait_until_show_runs(display, window)
@@ -285,7 +339,7 @@ def case_connection_killed_in_show(display, binary):
     harness.kill_connection(display, window)
     code, out = ended_soon(run, killed, "the connection killed")
     expect(code == 1, "exit code %d" % code, out)
-    expect(re.search(r"^\[\d\d:\d\d:\d\d:\d\d\d\] FBO: ", out, re.M), "the start-up's log lines", out)
+    expect(REFUSED_AUDIO_DRIVER_LINE.search(out), "the start-up's log line", out)
     expect("Lost the connection to the X server" in out, "no word of the lost connection", out)
 
 
