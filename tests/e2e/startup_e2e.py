@@ -71,14 +71,25 @@ def case_missing_datafile(display, binary):
                      r"Failed to open data file data\.qmk for reading\.\n", out), "fatal log line", out)
 
 
+# Cancel in the extension box, or a request to quit while it is up, ends the run with 1; the run
+# says it stopped there, which is no error.
+STOPPED_AT_EXTENSION_BOX = re.compile(r"^\[\d\d:\d\d:\d\d:\d\d\d\] Start-up stopped on request at the "
+                                      r"\"Missing extension\(s\)\" box; the show did not start\n\Z", re.M)
+
+
+def expect_stopped_at_extension_box(code, out, what="the run"):
+    expect(code == 1, "%s: exit code %d" % (what, code), out)
+    expect("Error" not in out, "%s: an error line" % what, out)
+    expect(STOPPED_AT_EXTENSION_BOX.search(out), "%s: no last line that says start-up was stopped" % what, out)
+
+
 def case_missing_extension_cancel(display, binary):
     run = harness.Run(binary, display.env(**MISSING_MULTISAMPLE))
     harness.answer_setup_dialog(display, TITLE)
     box = harness.find_window(display, "Missing extension(s)")
     harness.press(display, box, "Escape")
     code, out = run.finish()
-    expect(code == 1, "exit code %d" % code, out)
-    expect("Error" not in out, "an error line", out)
+    expect_stopped_at_extension_box(code, out)
 
 
 def case_missing_extension_ok(display, binary):
@@ -103,13 +114,22 @@ def hold_before_loading(display, binary):
     return run, box, window
 
 
+# A request while loading ends the run with 1, and the run says why: no error, a stop on request.
+LOADING_STOPPED = re.compile(r"^\[\d\d:\d\d:\d\d:\d\d\d\] Loading stopped on request; the show did not start\n\Z", re.M)
+
+
+def expect_stopped_while_loading(code, out, what="the run"):
+    expect(code == 1, "%s: exit code %d" % (what, code), out)
+    expect("Error" not in out, "%s: an error line" % what, out)
+    expect(LOADING_STOPPED.search(out), "%s: no last line that says loading was stopped" % what, out)
+
+
 def case_escape_while_loading(display, binary):
     run, box, window = hold_before_loading(display, binary)
     harness.press(display, window, "Escape")
     harness.press(display, box, "Return")
     code, out = run.finish()
-    expect(code == 1, "exit code %d" % code, out)
-    expect("Error" not in out, "an error line", out)
+    expect_stopped_while_loading(code, out)
 
 
 def ended_while_loading(display, binary, end, timeout=harness.WAIT_LIMIT):
@@ -119,8 +139,7 @@ def ended_while_loading(display, binary, end, timeout=harness.WAIT_LIMIT):
     end(display, window)
     harness.press(display, box, "Return")
     code, out = run.finish(timeout=timeout)
-    expect(code == 1, "exit code %d" % code, out)
-    expect("Error" not in out, "an error line", out)
+    expect_stopped_while_loading(code, out)
 
 
 def ended_during_show(display, binary, end, timeout=harness.WAIT_LIMIT):
@@ -170,14 +189,14 @@ TERMINATION_SIGNALS = (signal.SIGINT, signal.SIGTERM)
 
 
 def case_signal_during_loading(display, binary):
-    # Ctrl+C or SIGTERM during loading: as the window's close there, the run ends with code 1.
+    # Ctrl+C or SIGTERM while start-up is held before loading: the extension box up then takes the
+    # request as its Cancel, and the run ends with code 1 there, saying so.
     for number in TERMINATION_SIGNALS:
         run, box, _window = hold_before_loading(display, binary)
         run.proc.send_signal(number)
         harness.press(display, box, "Return")
         code, out = run.finish()
-        expect(code == 1, "%s: exit code %d" % (number.name, code), out)
-        expect("Error" not in out, "%s: an error line" % number.name, out)
+        expect_stopped_at_extension_box(code, out, number.name)
 
 
 def case_signal_during_show(display, binary):

@@ -4,6 +4,7 @@
 
 #include "system/os_linux/message_box.h"
 #include "system/os_linux/process_exit.h"
+#include "util/log/log.h"
 
 namespace {
 
@@ -63,5 +64,9 @@ void CheckGLExtensions() {
     if (missing.empty()) return;
     const int answer = os::MessageBox(nullptr, MissingExtensionsText(missing), "Missing extension(s)",
                                       os::MB_OKCANCEL | os::MB_ICONQUESTION);
-    if (answer != os::IDOK) os::ExitProcess(1);
+    if (answer == os::IDOK) return;
+    // Cancel, the close box or a request to quit: the run ends with 1, and the log says it was no
+    // error.
+    LogMsg("Start-up stopped on request at the \"Missing extension(s)\" box; the show did not start");
+    os::ExitProcess(1);
 }
