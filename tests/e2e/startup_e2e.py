@@ -60,15 +60,29 @@ def case_fullscreen_then_escape(display, binary):
     expect("Error" not in out, "an error line", out)
 
 
+def datafile_refusal(reason):
+    """The log lines of a data file that cannot be opened: why, in the system's words, then the fatal
+    exit's refusal, which names the file only."""
+    return re.compile(r"\] File 'data\.qmk' " + reason + r"\n\[\d\d:\d\d:\d\d:\d\d\d\] "
+                      r"Error in file src/util/data/data\.cpp:\d+:\nFailed to open data file data\.qmk for reading\.\n")
+
+
+def answer_datafile_refusal(display, run, reason, box_timeout=harness.WAIT_LIMIT):
+    """Starts the show, answers the fatal box at once and checks the run's end; returns when the show
+    was asked for and what the run wrote."""
+    harness.answer_setup_dialog(display, TITLE)
+    asked = time.monotonic()
+    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True, timeout=box_timeout)
+    harness.press(display, box, "Return")
+    code, out = run.finish(timeout=box_timeout)
+    expect(code == 1, "exit code %d" % code, out)
+    expect(datafile_refusal(reason).search(out), "the refusal's log lines", out)
+    return asked, out
+
+
 def case_missing_datafile(display, binary):
     run = harness.Run(binary, display.env(), datafile=False)
-    harness.answer_setup_dialog(display, TITLE)
-    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
-    harness.press(display, box, "Return")
-    code, out = run.finish()
-    expect(code == 1, "exit code %d" % code, out)
-    expect(re.search(r"\] Error in file src/util/data/data\.cpp:\d+:\n"
-                     r"Failed to open data file data\.qmk for reading\.\n", out), "fatal log line", out)
+    answer_datafile_refusal(display, run, "cannot be opened: No such file or directory")
 
 
 # Cancel in the extension box, or a request to quit while it is up, ends the run with 1; the run
@@ -301,16 +315,10 @@ def case_fifo_datafile(display, binary):
     # Opening a FIFO for reading waits for a writer that never comes: it is refused as no file.
     run = harness.Run(binary, display.env(), datafile=False)
     os.mkfifo(os.path.join(run.folder, "data.qmk"))
-    harness.answer_setup_dialog(display, TITLE)
-    asked = time.monotonic()
-    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True,
-                              timeout=DESTROYED_WINDOW_LIMIT)
-    harness.press(display, box, "Return")
-    code, out = ended_soon(run, asked, "a FIFO for data.qmk")
-    expect(code == 1, "exit code %d" % code, out)
-    expect(re.search(r"\] File 'data\.qmk' is not a regular file\n\[\d\d:\d\d:\d\d:\d\d\d\] "
-                     r"Error in file src/util/data/data\.cpp:\d+:\nFailed to open data file data\.qmk for reading\.\n",
-                     out), "the refusal's log lines", out)
+    asked, out = answer_datafile_refusal(display, run, "is not a regular file", box_timeout=DESTROYED_WINDOW_LIMIT)
+    seconds = time.monotonic() - asked
+    print("a FIFO for data.qmk: the run ended %.2f s after it" % seconds)
+    expect(seconds < HOSTILE_END_LIMIT, "a FIFO for data.qmk: the run ended %.1f s after it" % seconds, out)
 
 
 def case_unreadable_datafile(display, binary):
@@ -318,14 +326,7 @@ def case_unreadable_datafile(display, binary):
     # why in the system's words.
     run = harness.Run(binary, display.env(), plain_user=True)
     os.chmod(os.path.join(run.folder, "data.qmk"), 0)
-    harness.answer_setup_dialog(display, TITLE)
-    box = harness.find_window(display, "Error in file src/util/data/data.cpp:", prefix=True)
-    harness.press(display, box, "Return")
-    code, out = run.finish()
-    expect(code == 1, "exit code %d" % code, out)
-    expect(re.search(r"\] File 'data\.qmk' cannot be opened: Permission denied\n\[\d\d:\d\d:\d\d:\d\d\d\] "
-                     r"Error in file src/util/data/data\.cpp:\d+:\nFailed to open data file data\.qmk for reading\.\n",
-                     out), "the refusal's log lines", out)
+    answer_datafile_refusal(display, run, "cannot be opened: Permission denied")
 
 
 # A sound driver the user names that cannot open: the show plays silently and the log says why.
