@@ -260,6 +260,19 @@ def show_entries(folder, song_seconds=LONG_SONG_SECONDS, song=None):
     return entries
 
 
+def without_root_file_access(command):
+    """The command as it runs for a user who is no root: root keeps its id but loses the powers to
+    read and write whatever the file modes say."""
+    if os.geteuid() != 0:
+        return command
+    powers = "-dac_override,-dac_read_search"
+    wrapped = ["setpriv", "--bounding-set=" + powers, "--inh-caps=" + powers, "--"]
+    probe = subprocess.run(wrapped + ["true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        raise AssertionError("cannot give up root's file access here (setpriv: %s)" % probe.stderr.strip())
+    return wrapped + command
+
+
 class Run:
     """zorvane started in a fresh working folder, with the shipped production's data."""
 
@@ -284,10 +297,7 @@ class Run:
         self.output_file = None
         if output_file:
             self.output_file = tempfile.NamedTemporaryFile(prefix="zorvane-e2e-output-", mode="w+")
-        command = [binary]
-        if plain_user and os.geteuid() == 0:
-            powers = "-dac_override,-dac_read_search"
-            command = ["setpriv", "--bounding-set=" + powers, "--inh-caps=" + powers, "--"] + command
+        command = without_root_file_access([binary]) if plain_user else [binary]
         self.proc = subprocess.Popen(command, cwd=self.folder, env=env, stdout=self.output_file or subprocess.PIPE,
                                      stderr=subprocess.PIPE if stderr_apart else subprocess.STDOUT, text=True)
         self.errors = ""
