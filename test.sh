@@ -23,14 +23,15 @@ failures=()
 reruns=()
 # After a failed ctest run in a tree: remember which tests failed, to name them at the end, show what
 # they wrote and run them once more there. The run's logs are kept, as the tree's next ctest run
-# overwrites them.
+# overwrites them. A second argument holds the sanitizer options the stage ran with, for the rerun:
+# without them a sanitized case is judged by other rules the second time.
 note_failed_tests() {
-  local dir=$1 kept="$1/Testing/failed-run-${#reruns[@]}"
+  local dir=$1 options=${2:-} kept="$1/Testing/failed-run-${#reruns[@]}"
   status=1
   cp "$dir/Testing/Temporary/LastTest.log" "$kept.log"
   cp "$dir/Testing/Temporary/LastTestsFailed.log" "$kept.failed"
   failures+=("$dir: $(cut -d: -f2- "$kept.failed" | paste -sd ',' | sed 's/,/, /g')")
-  reruns+=("$dir $kept")
+  reruns+=("$dir $kept $options")
 }
 
 echo "== Fuzzing the file readers for 60 s, side by side"
@@ -62,17 +63,18 @@ xvfb-run -a -s "$XVFB_SERVER_ARGS" \
   ctest --test-dir build/test --output-on-failure -j "$JOBS" || note_failed_tests build/test
 
 echo "== Tests without OpenGL under ASan + UBSan"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$JOBS" -L unit || note_failed_tests build/asan
+unit_sanitizers="ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1"
+env $unit_sanitizers \
+  ctest --test-dir build/asan --output-on-failure -j "$JOBS" -L unit || note_failed_tests build/asan "$unit_sanitizers"
 
 echo "== The program's start-up and shut-down under ASan + UBSan (Xvfb)"
 # The end-to-end start-up cases run the sanitized program itself, through every way a run ends;
 # the harness fails a case on any sanitizer report, whatever the exit code. Leaks are checked by
 # the unit run above, not here: the leak checker stops every thread of the process at exit, and
 # with the driver's and the desktop libraries' threads still winding down its tracer can crash.
-ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  xvfb-run -a -s "$XVFB_SERVER_ARGS" \
-  ctest --test-dir build/asan --output-on-failure -L e2e -R '^e2e\.startup\.' || note_failed_tests build/asan
+startup_sanitizers="ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+env $startup_sanitizers xvfb-run -a -s "$XVFB_SERVER_ARGS" \
+  ctest --test-dir build/asan --output-on-failure -L e2e -R '^e2e\.startup\.' || note_failed_tests build/asan "$startup_sanitizers"
 
 if [ "$status" -ne 0 ]; then
   # A long run's log is often read from its end only: say there what failed, and run each failed
@@ -81,11 +83,11 @@ if [ "$status" -ne 0 ]; then
   echo "== What failed"
   for line in "${failures[@]}"; do echo "$line"; done
   for rerun in "${reruns[@]}"; do
-    read -r dir kept <<<"$rerun"
+    read -r dir kept options <<<"$rerun"
     mapfile -t names < <(cut -d: -f2- "$kept.failed")
     scripts/failed-test-output.sh "$kept.log" "${names[@]}"
     echo "-- Once more in $dir"
-    xvfb-run -a -s "$XVFB_SERVER_ARGS" ctest --test-dir "$dir" --output-on-failure \
+    env $options xvfb-run -a -s "$XVFB_SERVER_ARGS" ctest --test-dir "$dir" --output-on-failure \
       -I "0,0,0,$(cut -d: -f1 "$kept.failed" | paste -sd ',')" || true
   done
 fi

@@ -161,7 +161,7 @@ public:
         gtk_window_present(GTK_WINDOW(widgets.window));
         const int requests = TerminationRequestFd();
         const guint watch = requests < 0 ? 0 : g_unix_fd_add(requests, G_IO_IN, OnTerminationRequest, &dialog);
-        while (!dialog.ended) gtk_main_iteration();
+        while (!dialog.ended) IterateToolkit();
         if (watch != 0) g_source_remove(watch);
     }
 
@@ -172,7 +172,7 @@ public:
         gtk_widget_destroy(found->second->window);
         _dialogs.erase(found);
         // The window must be off the screen before whatever comes next appears.
-        while (gtk_events_pending()) gtk_main_iteration();
+        while (gtk_events_pending()) IterateToolkit();
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "system/os_linux/gtk_display.h"
 
+#include <gdk/gdkx.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -80,6 +82,13 @@ bool OpenGtkDisplay() {
         return true;
     }();
     return opened;
+}
+
+void IterateToolkit() {
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(display);
+    gtk_main_iteration();
+    gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 void OnDestroyedFromOutside(GtkWidget* window, VanishedHandler handler, gpointer data) {

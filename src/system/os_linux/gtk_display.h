@@ -16,4 +16,10 @@ bool OpenGtkDisplay();
 using VanishedHandler = void (*)(gpointer data);
 void OnDestroyedFromOutside(GtkWidget* window, VanishedHandler handler, gpointer data);
 
+// Until its DestroyNotify arrives, the toolkit goes on drawing on a window destroyed from outside,
+// and the server refuses every request of that draw; the toolkit would end the run for the first
+// refusal. One iteration of the toolkit's main loop, whose requests' errors are ignored: the loops
+// of the dialogs and boxes run on it.
+void IterateToolkit();
+
 }  // namespace os

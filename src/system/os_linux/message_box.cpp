@@ -85,11 +85,11 @@ int ShowBox(const MessageBoxRequest& request) {
     const int requests = TerminationRequestFd();
     const guint watch = requests < 0 ? 0 : g_unix_fd_add(requests, G_IO_IN, OnTerminationRequest, &answer);
     gtk_window_present(GTK_WINDOW(box));
-    while (answer.answer == 0) gtk_main_iteration();
+    while (answer.answer == 0) IterateToolkit();
     if (watch != 0) g_source_remove(watch);
     gtk_widget_destroy(box);
     // The box must be off the screen before whatever comes next appears.
-    while (gtk_events_pending()) gtk_main_iteration();
+    while (gtk_events_pending()) IterateToolkit();
     return answer.answer;
 }
 
