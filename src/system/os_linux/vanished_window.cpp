@@ -62,10 +62,19 @@ HWND TakeVanishedWindow() {
     return window;
 }
 
+namespace {
+
+// What SDL knows of the window's X11 side; false when SDL does not draw it through X.
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo* info) {
+    SDL_VERSION(&info->version);
+    return window != nullptr && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
 unsigned long XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    if (!X11InfoOf(window, &info)) return 0;
     int opcode = 0;
     int first_event = 0;
     int first_error = 0;
@@ -77,9 +86,7 @@ unsigned long XWindowOf(SDL_Window* window) {
 
 const void* XConnectionOf(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    return X11InfoOf(window, &info) ? info.info.x11.display : nullptr;
 }
 
 }  // namespace os
