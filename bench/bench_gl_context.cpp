@@ -9,6 +9,8 @@ SDL_Window* bench_window = nullptr;
 SDL_GLContext bench_context = nullptr;
 
 bool MakeWindowAndContext() {
+    // SDL's own handlers would turn Ctrl-C and SIGTERM into an SDL_QUIT that no benchmark reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);

@@ -24,6 +24,8 @@ SDL_GLContext CreateCompatibilityContext(SDL_Window* window) {
 
 void GlTest::SetUpTestSuite() {
     if (g_context != nullptr) return;
+    // SDL's own handlers would turn Ctrl-C and SIGTERM into an SDL_QUIT that no test reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
