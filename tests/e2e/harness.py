@@ -69,8 +69,9 @@ def run_tool(display, *args):
     return subprocess.run(list(args), env=display.env(), capture_output=True, text=True, timeout=WAIT_LIMIT)
 
 
-def find_window(display, title, timeout=WAIT_LIMIT, prefix=False):
-    """Id of the first mapped window whose name is title (or starts with it)."""
+def find_window(display, title, timeout=WAIT_LIMIT, prefix=False, viewable=True):
+    """Id of the first mapped window whose name is title (or starts with it); with viewable=False,
+    of the first such window, mapped or not."""
     deadline = time.monotonic() + timeout
     name = re.escape(title) + (r'[^"]*' if prefix else "")
     pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + name + r'": ', re.M)
@@ -78,8 +79,7 @@ def find_window(display, title, timeout=WAIT_LIMIT, prefix=False):
         tree = run_tool(display, "xwininfo", "-root", "-tree").stdout
         for match in pattern.finditer(tree):
             window = match.group(1)
-            info = run_tool(display, "xwininfo", "-id", window).stdout
-            if "IsViewable" in info:
+            if not viewable or "IsViewable" in run_tool(display, "xwininfo", "-id", window).stdout:
                 return window
         time.sleep(0.05)
     server = "running" if display.proc.poll() is None else "ended with code %d" % display.proc.returncode

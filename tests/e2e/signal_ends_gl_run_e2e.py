@@ -7,11 +7,9 @@ runs once per signal on a private Xvfb screen; once its hidden window named WIND
 the signal must end it, killed by that signal, within a few seconds.
 """
 import os
-import re
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -22,16 +20,12 @@ END_LIMIT = 10.0
 
 def wait_for_window(display, title, proc):
     """Waits until a window of that name exists, mapped or not."""
-    pattern = re.compile(r'^\s*0x[0-9a-f]+ "' + re.escape(title) + r'": ', re.M)
-    deadline = time.monotonic() + harness.WAIT_LIMIT
-    while time.monotonic() < deadline:
+    try:
+        harness.find_window(display, title, viewable=False)
+    except AssertionError:
         if proc.poll() is not None:
             raise AssertionError("the run ended with %d before its window appeared" % proc.returncode)
-        if pattern.search(harness.run_tool(display, "xwininfo", "-root", "-tree").stdout):
-            return
-        time.sleep(0.05)
-    raise AssertionError("no window named %r appeared; the screen held:\n%s"
-                         % (title, harness.window_names(display)))
+        raise
 
 
 def main():

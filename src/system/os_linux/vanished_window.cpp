@@ -43,6 +43,12 @@ int FilterVanishedWindowErrors(Display* display, XErrorEvent* error) {
     return g_sdl_error_handler != nullptr ? g_sdl_error_handler(display, error) : 0;
 }
 
+// What SDL knows of the window's X11 side; false when SDL does not draw it through X.
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo* info) {
+    SDL_VERSION(&info->version);
+    return window != nullptr && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
 }  // namespace
 
 void WatchForVanishedWindows() {
@@ -61,16 +67,6 @@ HWND TakeVanishedWindow() {
     g_newly_vanished.erase(g_newly_vanished.begin());
     return window;
 }
-
-namespace {
-
-// What SDL knows of the window's X11 side; false when SDL does not draw it through X.
-bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo* info) {
-    SDL_VERSION(&info->version);
-    return window != nullptr && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
-}
-
-}  // namespace
 
 unsigned long XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
