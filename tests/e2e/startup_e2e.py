@@ -1,8 +1,13 @@
 """Start-up and shut-down of the real zorvane: exit codes, the window, the boxes, Escape."""
 import os
 import re
+import shutil
 import signal
+import socket
+import subprocess
 import sys
+import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -10,6 +15,10 @@ import harness  # noqa: E402
 
 TITLE = "Go Live"
 MISSING_MULTISAMPLE = {"MESA_EXTENSION_OVERRIDE": "-GL_ARB_multisample"}
+
+# Ways to end a run that once left it waiting for good: each ends within HOSTILE_END_LIMIT seconds
+# of what the case does, with no process of the run left behind.
+HOSTILE_END_LIMIT = 5.0
 
 
 def expect(condition, message, output):
@@ -25,26 +34,134 @@ def display_without_server():
     raise AssertionError("every display from :219 on seems taken")
 
 
+def expect_refused_at_once(binary, what, display, reason, limit=HOSTILE_END_LIMIT, **extra_env):
+    """The setup dialog cannot open on the display (None: DISPLAY unset): the run fails within limit
+    seconds with the dialog's two log lines, and says on standard error, in one line, which display
+    and why. Returns how long the run took."""
+    env = dict(os.environ, **extra_env)
+    env.pop("WAYLAND_DISPLAY", None)
+    env.pop("DISPLAY", None)
+    if display is not None:
+        env["DISPLAY"] = display
+    started = time.monotonic()
+    run = harness.Run(binary, env, datafile=False, stderr_apart=True)
+    code, out = ended_soon(run, started, what, limit)
+    expect(code == 1, "%s: exit code %d" % (what, code), out + run.errors)
+    expect(re.fullmatch(r"\[\d\d:\d\d:\d\d:\d\d\d\] -1 returned, last error is \d+\n"
+                        r"\[\d\d:\d\d:\d\d:\d\d\d\] Bye!\n", out), "%s: log lines" % what, out)
+    expect(re.fullmatch(reason + r"\n", run.errors), "%s: the line on standard error" % what, run.errors)
+    return time.monotonic() - started
+
+
+def cannot_open(display, reason):
+    return r"Cannot open the X display '%s': %s" % (re.escape(display), reason)
+
+
 def case_no_display(binary):
-    # The setup dialog cannot open: the run fails, says which display on standard error, and ends
-    # at once with the dialog's two log lines.
     dead = display_without_server()
     cases = (("DISPLAY unset", None, r"Cannot open an X display: DISPLAY is not set"),
              ("DISPLAY empty", "", r"Cannot open an X display: DISPLAY is empty"),
-             ("no server at " + dead, dead, r"Cannot open the X display '%s': \S.*" % re.escape(dead)))
+             ("no server at " + dead, dead, cannot_open(dead, "Connection refused")))
     for what, display, reason in cases:
-        env = dict(os.environ)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("DISPLAY", None)
-        if display is not None:
-            env["DISPLAY"] = display
-        started = time.monotonic()
-        run = harness.Run(binary, env, datafile=False, stderr_apart=True)
-        code, out = ended_soon(run, started, what)
-        expect(code == 1, "%s: exit code %d" % (what, code), out + run.errors)
-        expect(re.fullmatch(r"\[\d\d:\d\d:\d\d:\d\d\d\] -1 returned, last error is \d+\n"
-                            r"\[\d\d:\d\d:\d\d:\d\d\d\] Bye!\n", out), "%s: log lines" % what, out)
-        expect(re.fullmatch(reason + r"\n", run.errors), "%s: the line on standard error" % what, run.errors)
+        expect_refused_at_once(binary, what, display, reason)
+
+
+def case_refusing_server(binary):
+    # A server that wants a cookie the run does not have (another user's display, sudo): the line
+    # says the server refused, in the server's own words, which the X library would print itself.
+    folder = tempfile.mkdtemp(prefix="zorvane-e2e-auth-")
+    cookies = os.path.join(folder, "cookies")
+    subprocess.run(["xauth", "-f", cookies, "add", ":0", ".", os.urandom(16).hex()], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    read_fd, write_fd = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-auth", cookies, "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    try:
+        with os.fdopen(read_fd) as pipe:
+            display = ":" + pipe.readline().strip()
+        expect(display != ":", "Xvfb did not start", "")
+        expect_refused_at_once(binary, "a server that wants a cookie", display,
+                               cannot_open(display, "the server refused the connection: "
+                                           "Authorization required, but no authorization protocol specified"),
+                               XAUTHORITY=os.path.join(folder, "no-cookies"))
+    finally:
+        server.terminate()
+        server.wait(timeout=harness.WAIT_LIMIT)
+        shutil.rmtree(folder)
+
+
+class Peer:
+    """A listener on 127.0.0.1 at the TCP port of a display, which is no X server: each connection it
+    takes gets the answer (bytes, maybe none) after a delay, and is then closed."""
+
+    def __init__(self, answer=b"", delay=0.0):
+        self.answer, self.delay = answer, delay
+        self.listener = socket.socket()
+        for number in range(300, 1000):
+            try:
+                self.listener.bind(("127.0.0.1", 6000 + number))
+                break
+            except OSError:
+                continue
+        else:
+            raise AssertionError("no display port from 6300 on is free")
+        self.display = "127.0.0.1:%d" % number
+        self.listener.listen(8)
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.answer_and_close, args=(connection,), daemon=True).start()
+
+    def answer_and_close(self, connection):
+        time.sleep(self.delay)
+        with connection:
+            try:
+                connection.sendall(self.answer)
+            except OSError:
+                pass
+
+    def close(self):
+        self.listener.close()
+
+
+NO_X_SERVER_ANSWERED = "the connection was taken, but no X server answered on it"
+
+
+def case_no_x_server_at_the_port(binary):
+    # Something else listens where the display points, or the host does not exist: the line gives
+    # a reason that is true, never an error number that the connection attempt left behind.
+    for what, answer in (("a web server", b"HTTP/1.0 400 Bad Request\r\n\r\n"),
+                         ("a peer that closes at once", b"")):
+        peer = Peer(answer)
+        try:
+            expect_refused_at_once(binary, what, peer.display, cannot_open(peer.display, NO_X_SERVER_ANSWERED))
+        finally:
+            peer.close()
+    host = "a" * 300 + ":0"
+    expect_refused_at_once(binary, "a host name too long", host, cannot_open(host, r"its host cannot be found \(.+\)"))
+
+
+SLOW_PEER_SECONDS = 5.0
+
+
+def case_slow_peer(binary):
+    # A peer that takes the connection and closes it only after a while: the run waits that while
+    # once, not once more to learn why.
+    peer = Peer(delay=SLOW_PEER_SECONDS)
+    try:
+        seconds = expect_refused_at_once(binary, "a peer that closes after %g s" % SLOW_PEER_SECONDS, peer.display,
+                                         cannot_open(peer.display, NO_X_SERVER_ANSWERED),
+                                         limit=SLOW_PEER_SECONDS + HOSTILE_END_LIMIT)
+        expect(seconds >= SLOW_PEER_SECONDS, "the run ended after %.1f s, before the peer closed" % seconds, "")
+        expect(seconds < 1.5 * SLOW_PEER_SECONDS, "the run waited %.1f s for one failure" % seconds, "")
+    finally:
+        peer.close()
 
 
 def case_fullscreen_then_escape(display, binary):
@@ -254,9 +371,6 @@ def case_request_during_rehearsal(display, binary):
         expect("Error" not in out, "%s: an error line" % name, out)
 
 
-# Ways to end a run that once left it waiting for good: each ends within HOSTILE_END_LIMIT seconds
-# of what the case does, with no process of the run left behind.
-HOSTILE_END_LIMIT = 5.0
 # The song's chunk emptied: loading ends in the fatal exit, whose box stays up until answered.
 EMPTY_SONG = b""
 EMPTY_SONG_LINES = re.compile(r"\] Music file 'data/music/tone\.ogg' holds no audio that can be decoded\n"
@@ -264,12 +378,12 @@ EMPTY_SONG_LINES = re.compile(r"\] Music file 'data/music/tone\.ogg' holds no au
                               r"Failed to create stream chan!\n")
 
 
-def ended_soon(run, since, what):
-    """The run's exit code and output, once it has ended within HOSTILE_END_LIMIT seconds of since."""
+def ended_soon(run, since, what, limit=HOSTILE_END_LIMIT):
+    """The run's exit code and output, once it has ended within limit seconds of since."""
     code, out = run.finish(timeout=DESTROYED_WINDOW_LIMIT)
     seconds = time.monotonic() - since
     print("%s: the run ended %.2f s after it" % (what, seconds))
-    expect(seconds < HOSTILE_END_LIMIT, "%s: the run ended %.1f s after it" % (what, seconds), out)
+    expect(seconds < limit, "%s: the run ended %.1f s after it" % (what, seconds), out)
     return code, out
 
 
@@ -347,6 +461,23 @@ def case_audio_driver_refused(display, binary):
     expect("Error" not in out, "an error line", out)
 
 
+def case_video_driver_set_aside(display, binary):
+    # The user's own SDL video driver (a Wayland desktop's choice for games, or one that shows
+    # nothing): the program needs X11 and GLX, so it plays on x11 and says what it set aside.
+    for driver in ("dummy", "wayland"):
+        run = harness.Run(binary, display.env(SDL_VIDEODRIVER=driver))
+        harness.answer_setup_dialog(display, TITLE)
+        window = harness.find_window(display, TITLE)
+        harness.wait_until_show_runs(display, window)
+        harness.press(display, window, "Escape")
+        code, out = run.finish()
+        set_aside = re.compile(r"^\[\d\d:\d\d:\d\d:\d\d\d\] Video driver '%s' set aside: the program needs X11 and "
+                               r"GLX, so it uses x11$" % driver, re.M)
+        expect(code == 0, "%s: exit code %d" % (driver, code), out)
+        expect(len(set_aside.findall(out)) == 1, "%s: one line naming the driver" % driver, out)
+        expect("Error" not in out, "%s: an error line" % driver, out)
+
+
 def case_connection_killed_in_show(display, binary):
     # The log is not flushed line by line: with the output going to a file, only an exit through
     # exit() brings what the run logged before the kill into it. The refused sound driver makes
@@ -363,10 +494,14 @@ def case_connection_killed_in_show(display, binary):
     expect("Lost the connection to the X server" in out, "no word of the lost connection", out)
 
 
+# Cases that bring their own display, or none.
+DISPLAYLESS_CASES = ("no_display", "refusing_server", "no_x_server_at_the_port", "slow_peer")
+
+
 def main():
     binary, case = sys.argv[1], sys.argv[2]
     test = globals()["case_" + case]
-    if case == "no_display":
+    if case in DISPLAYLESS_CASES:
         test(binary)
         return
     display = harness.Display()

@@ -2,9 +2,9 @@
 
 #include <gdk/gdkx.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "system/os_linux/display_failure.h"
 #include "system/os_linux/lost_display.h"
 #include "system/os_linux/termination_signal.h"
 
@@ -63,9 +63,9 @@ void FreeWatch(gpointer watch, GClosure* /*closure*/) { delete static_cast<Vanis
 
 bool OpenGtkDisplay() {
     static const bool opened = [] {
-        // Without a display GTK would complain on standard error; the caller reports it instead.
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') return false;
+        // The display is tried first on our own: a display that cannot be opened is then known
+        // from one attempt, with its reason, and GTK does not complain of it on standard error.
+        if (DisplayRefusal()) return false;
         gdk_set_allowed_backends("x11");
         // The process keeps the C locale: number parsing and formatting must not follow the user's.
         gtk_disable_setlocale();

@@ -8,6 +8,7 @@
 #include "system/os_linux/termination_signal.h"
 #include "system/os_linux/vanished_window.h"
 #include "system/os_linux/window_internal.h"
+#include "util/log/log.h"
 
 namespace os {
 namespace {
@@ -24,6 +25,17 @@ public:
     void Close() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
+// The GL context comes from GLX (what Debian's GLEW loads through) and the window code speaks to
+// X11 directly: any other SDL video driver the user names (SDL_VIDEODRIVER) cannot show the program,
+// so x11 is used over it, and the log says so.
+void SetVideoDriverAside() {
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (chosen != nullptr && *chosen != '\0' && SDL_strcasecmp(chosen, "x11") != 0) {
+        LogMsg("Video driver '{}' set aside: the program needs X11 and GLX, so it uses x11", chosen);
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+}
+
 void RestoreDesktopOnExit() {
     SdlDesktopVideo video;
     RestoreDesktop(g_windows, video);
@@ -33,9 +45,7 @@ void RestoreDesktopOnExit() {
 
 bool EnsureVideo() {
     if (g_video_ready) return true;
-    // The GL context comes from GLX (what Debian's GLEW loads through); a user's own choice of
-    // video driver still wins.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SetVideoDriverAside();
     // SDL's own handlers would turn the signals into an SDL_QUIT that no window hears.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     WatchTerminationSignals();
