@@ -45,9 +45,11 @@ void ReportAndShow(const std::string& file, int line, const std::string& message
 void ExitMsg(const std::string& file, int line, const std::string& message) {
     if (g_exiting.exchange(true) || os::ExitUnderWay()) {
         // Called again, or while the process is already ending (from a destructor or an exit
-        // handler): exit() must not run twice, so report the second error and leave at once.
+        // handler): exit() must not run twice, so report the second error and end with the status
+        // of the first: that of the exit under way, or 1, that of the fatal exit still showing its box.
         std::cout << GetLogTimestamp() << fmt::format("Error in file {}:{}:\n{}", file, line, message) << '\n';
         std::cout.flush();
+        if (os::ExitUnderWay()) os::EndDuringExit();
         std::_Exit(1);
     }
     const os::HWND window = os::GetActiveWindow();
