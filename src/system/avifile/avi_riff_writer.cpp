@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -42,12 +43,8 @@ public:
     Bytes() = default;
     explicit Bytes(std::vector<std::uint8_t> data) : _data(std::move(data)) {}
 
-    void U16(std::uint16_t v) {
-        for (int i = 0; i < 2; ++i) _data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) _data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
+    void U16(std::uint16_t v) { LittleEndian(v); }
+    void U32(std::uint32_t v) { LittleEndian(v); }
     void Raw(const void* data, std::size_t size) {
         const auto* p = static_cast<const std::uint8_t*>(data);
         _data.insert(_data.end(), p, p + size);
@@ -72,6 +69,15 @@ public:
     std::vector<std::uint8_t>& Data() { return _data; }
 
 private:
+    // The value's bytes go in with one insert: a byte-wise push_back inlined here leads GCC 12 at -O3
+    // to a false use-after-free warning about the vector's growth.
+    template <typename Unsigned>
+    void LittleEndian(Unsigned v) {
+        std::array<std::uint8_t, sizeof v> bytes;
+        for (std::size_t i = 0; i < sizeof v; ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        _data.insert(_data.end(), bytes.begin(), bytes.end());
+    }
+
     std::vector<std::uint8_t> _data;
 };
 
