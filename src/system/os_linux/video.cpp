@@ -28,7 +28,7 @@ public:
 // The GL context comes from GLX (what Debian's GLEW loads through) and the window code speaks to
 // X11 directly: any other SDL video driver the user names (SDL_VIDEODRIVER) cannot show the program,
 // so x11 is used over it, and the log says so.
-void SetVideoDriverAside() {
+void UseX11VideoDriver() {
     const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (chosen != nullptr && *chosen != '\0' && SDL_strcasecmp(chosen, "x11") != 0) {
         LogMsg("Video driver '{}' set aside: the program needs X11 and GLX, so it uses x11", chosen);
@@ -45,7 +45,7 @@ void RestoreDesktopOnExit() {
 
 bool EnsureVideo() {
     if (g_video_ready) return true;
-    SetVideoDriverAside();
+    UseX11VideoDriver();
     // SDL's own handlers would turn the signals into an SDL_QUIT that no window hears.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     WatchTerminationSignals();
