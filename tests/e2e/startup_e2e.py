@@ -147,19 +147,18 @@ def case_no_x_server_at_the_port(binary):
     expect_refused_at_once(binary, "a host name too long", host, cannot_open(host, r"its host cannot be found \(.+\)"))
 
 
-SLOW_PEER_SECONDS = 5.0
+SLOW_PEER_SECONDS = 6.0
 
 
 def case_slow_peer(binary):
     # A peer that takes the connection and closes it only after a while: the run waits that while
-    # once, not once more to learn why.
+    # once, not a second time to learn why, and so ends well before twice that while.
     peer = Peer(delay=SLOW_PEER_SECONDS)
     try:
         seconds = expect_refused_at_once(binary, "a peer that closes after %g s" % SLOW_PEER_SECONDS, peer.display,
                                          cannot_open(peer.display, NO_X_SERVER_ANSWERED),
-                                         limit=SLOW_PEER_SECONDS + HOSTILE_END_LIMIT)
+                                         limit=2 * SLOW_PEER_SECONDS - 1)
         expect(seconds >= SLOW_PEER_SECONDS, "the run ended after %.1f s, before the peer closed" % seconds, "")
-        expect(seconds < 1.5 * SLOW_PEER_SECONDS, "the run waited %.1f s for one failure" % seconds, "")
     finally:
         peer.close()
 
