@@ -23,12 +23,15 @@ SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)
 class Display:
     """A private Xvfb server, so that cases can run side by side."""
 
-    def __init__(self):
+    def __init__(self, cookies=None):
+        """cookies: an authority file (xauth's); the server then refuses every client without its
+        cookie, this harness's probes too, so it is handed over as soon as it has said its number."""
         read_fd, write_fd = os.pipe()
         # Without -noreset the server resets whenever its last client leaves (this harness's own
         # probes do) and drops the connections that arrive meanwhile, the program's among them.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"] +
+            (["-auth", cookies] if cookies else []),
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
@@ -36,7 +39,8 @@ class Display:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
-        self.wait_until_it_accepts_clients()
+        if not cookies:
+            self.wait_until_it_accepts_clients()
 
     def wait_until_it_accepts_clients(self):
         """A program that cannot reach the display ends at once; only a server that takes a client

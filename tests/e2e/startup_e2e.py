@@ -73,27 +73,21 @@ def case_refusing_server(binary):
     cookies = os.path.join(folder, "cookies")
     subprocess.run(["xauth", "-f", cookies, "add", ":0", ".", os.urandom(16).hex()], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-auth", cookies, "-nolisten", "tcp", "-noreset"],
-                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
+    display = harness.Display(cookies=cookies)
     try:
-        with os.fdopen(read_fd) as pipe:
-            display = ":" + pipe.readline().strip()
-        expect(display != ":", "Xvfb did not start", "")
-        expect_refused_at_once(binary, "a server that wants a cookie", display,
-                               cannot_open(display, "the server refused the connection: "
+        expect_refused_at_once(binary, "a server that wants a cookie", display.name,
+                               cannot_open(display.name, "the server refused the connection: "
                                            "Authorization required, but no authorization protocol specified"),
                                XAUTHORITY=os.path.join(folder, "no-cookies"))
     finally:
-        server.terminate()
-        server.wait(timeout=harness.WAIT_LIMIT)
+        display.close()
         shutil.rmtree(folder)
 
 
 class Peer:
     """A listener on 127.0.0.1 at the TCP port of a display, which is no X server: each connection it
-    takes gets the answer (bytes, maybe none) after a delay, and is then closed."""
+    takes gets the answer (bytes, maybe none) after a delay, and is then closed. A context manager:
+    the listener closes on leaving it."""
 
     def __init__(self, answer=b"", delay=0.0):
         self.answer, self.delay = answer, delay
@@ -126,7 +120,10 @@ class Peer:
             except OSError:
                 pass
 
-    def close(self):
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
         self.listener.close()
 
 
@@ -138,11 +135,8 @@ def case_no_x_server_at_the_port(binary):
     # a reason that is true, never an error number that the connection attempt left behind.
     for what, answer in (("a web server", b"HTTP/1.0 400 Bad Request\r\n\r\n"),
                          ("a peer that closes at once", b"")):
-        peer = Peer(answer)
-        try:
+        with Peer(answer) as peer:
             expect_refused_at_once(binary, what, peer.display, cannot_open(peer.display, NO_X_SERVER_ANSWERED))
-        finally:
-            peer.close()
     host = "a" * 300 + ":0"
     expect_refused_at_once(binary, "a host name too long", host, cannot_open(host, r"its host cannot be found \(.+\)"))
 
@@ -153,14 +147,11 @@ SLOW_PEER_SECONDS = 6.0
 def case_slow_peer(binary):
     # A peer that takes the connection and closes it only after a while: the run waits that while
     # once, not a second time to learn why, and so ends well before twice that while.
-    peer = Peer(delay=SLOW_PEER_SECONDS)
-    try:
+    with Peer(delay=SLOW_PEER_SECONDS) as peer:
         seconds = expect_refused_at_once(binary, "a peer that closes after %g s" % SLOW_PEER_SECONDS, peer.display,
                                          cannot_open(peer.display, NO_X_SERVER_ANSWERED),
                                          limit=2 * SLOW_PEER_SECONDS - 1)
-        expect(seconds >= SLOW_PEER_SECONDS, "the run ended after %.1f s, before the peer closed" % seconds, "")
-    finally:
-        peer.close()
+    expect(seconds >= SLOW_PEER_SECONDS, "the run ended after %.1f s, before the peer closed" % seconds, "")
 
 
 def case_fullscreen_then_escape(display, binary):

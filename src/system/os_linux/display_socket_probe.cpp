@@ -7,8 +7,10 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -53,6 +55,7 @@ DisplaySocketProbe ConnectLocal(int display, bool abstract) {
     const size_t offset = abstract ? 1 : 0;
     std::memcpy(address.sun_path + offset, path.data(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    // A local socket answers at once, so there is nothing to wait for.
     return Connect(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length, std::chrono::steady_clock::now());
 }
 
