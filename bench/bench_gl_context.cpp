@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include "system/os_linux/video_driver.h"
+
 namespace {
 
 SDL_Window* bench_window = nullptr;
@@ -11,6 +13,8 @@ SDL_GLContext bench_context = nullptr;
 bool MakeWindowAndContext() {
     // SDL's own handlers would turn Ctrl-C and SIGTERM into an SDL_QUIT that no benchmark reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // As in the program: GL through GLX on X11, whatever driver the user's environment names.
+    os::UseX11VideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);

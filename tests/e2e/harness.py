@@ -1,6 +1,7 @@
 """Drives the real zorvane on a private Xvfb screen: start it, find its windows, send keys."""
 import os
 import re
+import resource
 import select
 import shutil
 import struct
@@ -18,6 +19,16 @@ SHOW_GREY = 0.6
 # What the sanitizers write when they find a fault.
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# Settings of the user's desktop that choose how the program shows and sounds: a case runs without
+# them unless it sets one itself, so that it checks the same run on every machine.
+USER_DRIVER_SETTINGS = ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")
+
+
+def clean_env(**extra):
+    """The test's environment without the user's driver settings and display, plus extra."""
+    env = {key: value for key, value in os.environ.items() if key not in USER_DRIVER_SETTINGS + ("DISPLAY",)}
+    env.update(extra)
+    return env
 
 
 class Display:
@@ -59,10 +70,7 @@ class Display:
     def env(self, **extra):
         # No accessibility bridge: it would look for the desktop session's bus, which differs from
         # machine to machine and has nothing to do with what a case checks.
-        env = dict(os.environ, DISPLAY=self.name, NO_AT_BRIDGE="1")
-        env.pop("WAYLAND_DISPLAY", None)
-        env.update(extra)
-        return env
+        return clean_env(DISPLAY=self.name, NO_AT_BRIDGE="1", **extra)
 
     def close(self):
         self.proc.terminate()
@@ -284,12 +292,13 @@ class Run:
     started = []
 
     def __init__(self, binary, env, datafile=True, extra_entries=(), song_seconds=LONG_SONG_SECONDS, song=None,
-                 output_file=False, stderr_apart=False, plain_user=False):
+                 output_file=False, stderr_apart=False, plain_user=False, descriptor_limit=None):
         """song: the bytes of the song in place of the tone. output_file: what the program writes
         goes to a file, as when a user redirects it, instead of a pipe. stderr_apart: standard error
         is kept apart (self.errors once finished) instead of joining standard output. plain_user:
         the program runs without root's power to read and write any file, so that file modes
-        bind it as they bind every other user."""
+        bind it as they bind every other user. descriptor_limit: the most file descriptors the
+        program may have open (ulimit -n)."""
         self.folder = tempfile.mkdtemp(prefix="zorvane-e2e-")
         if datafile:
             write_datafile(os.path.join(self.folder, "data.qmk"),
@@ -302,8 +311,13 @@ class Run:
         if output_file:
             self.output_file = tempfile.NamedTemporaryFile(prefix="zorvane-e2e-output-", mode="w+")
         command = without_root_file_access([binary]) if plain_user else [binary]
+        limit = None
+        if descriptor_limit is not None:
+            hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+            limit = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (descriptor_limit, hard))
         self.proc = subprocess.Popen(command, cwd=self.folder, env=env, stdout=self.output_file or subprocess.PIPE,
-                                     stderr=subprocess.PIPE if stderr_apart else subprocess.STDOUT, text=True)
+                                     stderr=subprocess.PIPE if stderr_apart else subprocess.STDOUT, text=True,
+                                     preexec_fn=limit)
         self.errors = ""
         # What wait_for_line has read; finish() returns it with the rest.
         self.early_output = ""

@@ -115,8 +115,8 @@ def find_dialog(display, run, what):
 
 
 def case_signal_quits(display, binary, _artifacts):
-    # Ctrl+C or SIGTERM while the dialog is up: as "&Quit".
-    for number in (signal.SIGINT, signal.SIGTERM):
+    # Ctrl+C, SIGTERM or a hang-up while the dialog is up: as "&Quit".
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         run = harness.Run(binary, display.env())
         find_dialog(display, run, number.name)
         run.proc.send_signal(number)

@@ -4,6 +4,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -34,22 +35,22 @@ def display_without_server():
     raise AssertionError("every display from :219 on seems taken")
 
 
-def expect_refused_at_once(binary, what, display, reason, limit=HOSTILE_END_LIMIT, **extra_env):
+def expect_refused_at_once(binary, what, display, reason, limit=HOSTILE_END_LIMIT, written_before="",
+                           descriptor_limit=None, **extra_env):
     """The setup dialog cannot open on the display (None: DISPLAY unset): the run fails within limit
     seconds with the dialog's two log lines, and says on standard error, in one line, which display
-    and why. Returns how long the run took."""
-    env = dict(os.environ, **extra_env)
-    env.pop("WAYLAND_DISPLAY", None)
-    env.pop("DISPLAY", None)
+    and why (after written_before, what others wrote there). Returns how long the run took."""
+    env = harness.clean_env(**extra_env)
     if display is not None:
         env["DISPLAY"] = display
     started = time.monotonic()
-    run = harness.Run(binary, env, datafile=False, stderr_apart=True)
+    run = harness.Run(binary, env, datafile=False, stderr_apart=True, descriptor_limit=descriptor_limit)
     code, out = ended_soon(run, started, what, limit)
     expect(code == 1, "%s: exit code %d" % (what, code), out + run.errors)
     expect(re.fullmatch(r"\[\d\d:\d\d:\d\d:\d\d\d\] -1 returned, last error is \d+\n"
                         r"\[\d\d:\d\d:\d\d:\d\d\d\] Bye!\n", out), "%s: log lines" % what, out)
-    expect(re.fullmatch(reason + r"\n", run.errors), "%s: the line on standard error" % what, run.errors)
+    expect(re.fullmatch(written_before + reason + r"\n", run.errors), "%s: the line on standard error" % what,
+           run.errors)
     return time.monotonic() - started
 
 
@@ -127,6 +128,48 @@ class Peer:
         self.listener.close()
 
 
+class FakeXServer(Peer):
+    """A listener at a display's TCP port that speaks just enough X to refuse: it reads a client's
+    connection setup and answers it with "Failed" and the reason given (bytes, maybe none)."""
+
+    def __init__(self, reason):
+        self.reason = reason
+        super().__init__()
+
+    def answer_and_close(self, connection):
+        with connection:
+            request = receive_exactly(connection, 12)
+            if len(request) < 12:
+                return
+            order = "<" if request[:1] == b"l" else ">"
+            _major, _minor, name_length, data_length = struct.unpack(order + "2xHHHH2x", request)
+            receive_exactly(connection, padded(name_length) + padded(data_length))
+            reason = self.reason + b"\0" * (padded(len(self.reason)) - len(self.reason))
+            connection.sendall(struct.pack(order + "BBHHH", 0, len(self.reason), 11, 0, len(reason) // 4) + reason)
+            # The client reads the answer before the connection closes: a close with its bytes
+            # unread would reset the connection under it.
+            try:
+                connection.shutdown(socket.SHUT_WR)
+                while connection.recv(4096):
+                    pass
+            except OSError:
+                pass
+
+
+def padded(length):
+    return length + (-length % 4)
+
+
+def receive_exactly(connection, count):
+    data = b""
+    while len(data) < count:
+        chunk = connection.recv(count - len(data))
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
 NO_X_SERVER_ANSWERED = "the connection was taken, but no X server answered on it"
 
 
@@ -152,6 +195,64 @@ def case_slow_peer(binary):
                                          cannot_open(peer.display, NO_X_SERVER_ANSWERED),
                                          limit=2 * SLOW_PEER_SECONDS - 1)
     expect(seconds >= SLOW_PEER_SECONDS, "the run ended after %.1f s, before the peer closed" % seconds, "")
+
+
+def unused_display_number():
+    """A display number with no local socket and nothing at its TCP port on the loopback addresses."""
+    for number in range(219, 1000):
+        if any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
+            continue
+        try:
+            for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+                with socket.socket(family) as probe:
+                    probe.bind((host, 6000 + number))
+        except OSError:
+            continue
+        return number
+    raise AssertionError("every display from 219 on seems taken")
+
+
+def case_display_names(binary):
+    # Each display name is read as the X library reads it and probed where the library connects,
+    # so the line gives the fresh reason from there; where the program cannot know, it says only
+    # that the connection failed.
+    number = unused_display_number()
+    for name, reason in (("[::1]:%d", "Connection refused"),
+                         ("inet6/[::1]:%d", "Connection refused"),
+                         ("tcp/localhost:%d", "Connection refused"),
+                         ("unix/:%d", "No such file or directory"),
+                         ("unix:%d", "No such file or directory"),
+                         ("tcp/:%d", "the connection failed"),
+                         ("decnet/:%d", "the connection failed")):
+        display = name % number
+        expect_refused_at_once(binary, display, display, cannot_open(display, re.escape(reason)))
+
+
+def case_refused_by_x_server(binary):
+    # An X server that refuses with no reason, or with one a terminal would obey: the line says
+    # the server refused, with its words printable and on the one line.
+    for what, words, shown in (("an empty reason", b"", ""),
+                               ("control characters in the reason", b"No\x1b[2J entry\x07\nfor you\0\0\0",
+                                ": No\\x1b[2J entry\\x07\\x0afor you")):
+        with FakeXServer(words) as server:
+            expect_refused_at_once(binary, what, server.display,
+                                   cannot_open(server.display, re.escape("the server refused the connection" + shown)))
+
+
+def case_out_of_descriptors(binary):
+    # A program that cannot open one more file names its own failure, never a peer it did not see.
+    # With four descriptors standard error cannot even be held: the server's words go out as the
+    # X library writes them, and the line says only what the program saw itself.
+    display = harness.Display()
+    try:
+        expect_refused_at_once(binary, "5 descriptors, a working display", display.name,
+                               cannot_open(display.name, "Too many open files"), descriptor_limit=5)
+    finally:
+        display.close()
+    with FakeXServer(b"No protocol specified") as server:
+        expect_refused_at_once(binary, "4 descriptors, a refusing server", server.display,
+                               cannot_open(server.display, "the server refused the connection"),
+                               written_before="No protocol specified\n", descriptor_limit=4)
 
 
 def case_fullscreen_then_escape(display, binary):
@@ -306,11 +407,11 @@ def case_music_ends(display, binary):
     expect("Error" not in out, "an error line", out)
 
 
-TERMINATION_SIGNALS = (signal.SIGINT, signal.SIGTERM)
+TERMINATION_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 def case_signal_during_loading(display, binary):
-    # Ctrl+C or SIGTERM while start-up is held before loading: the extension box up then takes the
+    # Ctrl+C, SIGTERM or a hang-up while start-up is held before loading: the extension box up then takes the
     # request as its Cancel, and the run ends with code 1 there, saying so.
     for number in TERMINATION_SIGNALS:
         run, box, _window = hold_before_loading(display, binary)
@@ -341,6 +442,7 @@ REQUEST_LIMIT = 5.0
 REQUESTS = {
     "SIGINT": lambda run, display, window: run.proc.send_signal(signal.SIGINT),
     "SIGTERM": lambda run, display, window: run.proc.send_signal(signal.SIGTERM),
+    "SIGHUP": lambda run, display, window: run.proc.send_signal(signal.SIGHUP),
     "WM_DELETE_WINDOW": lambda run, display, window: harness.close_window(display, window),
 }
 
@@ -485,7 +587,8 @@ def case_connection_killed_in_show(display, binary):
 
 
 # Cases that bring their own display, or none.
-DISPLAYLESS_CASES = ("no_display", "refusing_server", "no_x_server_at_the_port", "slow_peer")
+DISPLAYLESS_CASES = ("no_display", "refusing_server", "no_x_server_at_the_port", "slow_peer", "display_names",
+                     "refused_by_x_server", "out_of_descriptors")
 
 
 def main():

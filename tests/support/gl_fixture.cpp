@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/message_box_recorder.h"
+#include "system/os_linux/video_driver.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void GlTest::SetUpTestSuite() {
     if (g_context != nullptr) return;
     // SDL's own handlers would turn Ctrl-C and SIGTERM into an SDL_QUIT that no test reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // As in the program: GL through GLX on X11, whatever driver the user's environment names.
+    os::UseX11VideoDriver();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);

@@ -80,8 +80,8 @@ void TranslateMouseButton(const SDL_MouseButtonEvent& event) {
     PostTo(FindWindow(event.windowID), message, 0, MakeSizeParam(event.x, event.y));
 }
 
-// Ctrl+C or SIGTERM closes the window that is up, as the window manager's close box does. A request
-// stays pending while no such window exists.
+// Ctrl+C, SIGTERM or a hang-up closes the window that is up, as the window manager's close box
+// does. A request stays pending while no such window exists.
 void TranslateTerminationRequest() {
     HWND window = GetActiveWindow();
     if (window == nullptr || window->sdl_window == nullptr || window->destroyed) return;

@@ -293,7 +293,7 @@ void GtkBackend::OnVanished(gpointer data) {
     Guarded(&dialog->window, [dialog] { CancelDialog(&dialog->window); });
 }
 
-// Ctrl+C or SIGTERM while the dialog is up: as its close box.
+// Ctrl+C, SIGTERM or a hang-up while the dialog is up: as its close box.
 gboolean GtkBackend::OnTerminationRequest(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
     auto* dialog = static_cast<Dialog*>(data);
     if (TakeTerminationRequest()) Guarded(&dialog->window, [dialog] { CancelDialog(&dialog->window); });

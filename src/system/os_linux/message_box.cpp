@@ -46,7 +46,8 @@ gboolean OnKeyPress(GtkWidget* /*box*/, GdkEventKey* event, gpointer data) {
     return TRUE;
 }
 
-// Ctrl+C or SIGTERM while the box is up: as its close. The request stays for whoever ends the run.
+// Ctrl+C, SIGTERM or a hang-up while the box is up: as its close. The request stays for whoever
+// ends the run.
 gboolean OnTerminationRequest(gint /*fd*/, GIOCondition /*condition*/, gpointer data) {
     static_cast<BoxAnswer*>(data)->Give(IDCANCEL);
     return G_SOURCE_CONTINUE;

@@ -24,8 +24,8 @@ struct MessageBoxRequest {
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
 // Shows a modal box and returns the answer (IDOK or IDCANCEL). Its close box, its destruction from
-// outside and Ctrl+C or SIGTERM (left pending for the run to take up) answer IDCANCEL. Goes through
-// the installed handler.
+// outside and Ctrl+C, SIGTERM or a hang-up (left pending for the run to take up) answer IDCANCEL.
+// Goes through the installed handler.
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned type);
 
 // Replaces the handler (tests install a recorder); an empty handler restores the real box.

@@ -21,12 +21,9 @@ StandardErrorCapture::StandardErrorCapture() {
 
 StandardErrorCapture::~StandardErrorCapture() { Release(); }
 
-std::string StandardErrorCapture::Release() {
+std::string StandardErrorCapture::Text() const {
     if (_saved < 0) return {};
     std::fflush(stderr);
-    dup2(_saved, STDERR_FILENO);
-    close(_saved);
-    _saved = -1;
     std::string text;
     char buffer[4096];
     ssize_t count = 0;
@@ -35,6 +32,15 @@ std::string StandardErrorCapture::Release() {
         text.append(buffer, static_cast<size_t>(count));
         at += count;
     }
+    return text;
+}
+
+std::string StandardErrorCapture::Release() {
+    if (_saved < 0) return {};
+    std::string text = Text();
+    dup2(_saved, STDERR_FILENO);
+    close(_saved);
+    _saved = -1;
     close(_held);
     _held = -1;
     return text;

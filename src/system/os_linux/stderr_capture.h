@@ -15,6 +15,8 @@ public:
     StandardErrorCapture(const StandardErrorCapture&) = delete;
     StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
 
+    // What was written so far; the capture goes on.
+    std::string Text() const;
     // Ends the capture and returns what was written; empty when nothing was, or when standard
     // error could not be taken over (then everything went to it as usual).
     std::string Release();

@@ -7,8 +7,8 @@
 #include "system/os_linux/lost_display.h"
 #include "system/os_linux/termination_signal.h"
 #include "system/os_linux/vanished_window.h"
+#include "system/os_linux/video_driver.h"
 #include "system/os_linux/window_internal.h"
-#include "util/log/log.h"
 
 namespace os {
 namespace {
@@ -24,17 +24,6 @@ public:
     void LeaveFullscreen(HWND window) override { SDL_SetWindowFullscreen(window->sdl_window, 0); }
     void Close() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
-
-// The GL context comes from GLX (what Debian's GLEW loads through) and the window code speaks to
-// X11 directly: any other SDL video driver the user names (SDL_VIDEODRIVER) cannot show the program,
-// so x11 is used over it, and the log says so.
-void UseX11VideoDriver() {
-    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (chosen != nullptr && *chosen != '\0' && SDL_strcasecmp(chosen, "x11") != 0) {
-        LogMsg("Video driver '{}' set aside: the program needs X11 and GLX, so it uses x11", chosen);
-    }
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-}
 
 void RestoreDesktopOnExit() {
     SdlDesktopVideo video;

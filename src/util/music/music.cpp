@@ -10,6 +10,7 @@
 #include "util/data/data.h"
 #include "util/exit/exit.h"
 #include "util/log/log.h"
+#include "util/log/printable_text.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ void Music::LoadStream(const std::string& path) {
     if ((audio::GetVersion() >> 16) != 0x0204) ExitMsg(__FILE__, __LINE__, "An incorrect version of BASS was loaded");
     if (!audio::Init(-1, kOutputRate, 0)) ExitMsg(__FILE__, __LINE__, "Can't initialize device");
     if (const auto refusal = audio::GetDriverRefusal()) {
-        LogMsg("Audio driver '{}' cannot be opened: {}; the music plays silently", refusal->driver, refusal->reason);
+        // Both may hold the user's own setting, which can hold anything.
+        LogMsg("Audio driver '{}' cannot be opened: {}; the music plays silently", PrintableText(refusal->driver),
+               PrintableText(refusal->reason));
     }
     _audio_open = true;
     _file_bytes = DataFile::GetFile(path, "rb", false);
