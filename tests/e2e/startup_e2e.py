@@ -555,19 +555,22 @@ def case_audio_driver_refused(display, binary):
 
 def case_video_driver_set_aside(display, binary):
     # The user's own SDL video driver (a Wayland desktop's choice for games, or one that shows
-    # nothing): the program needs X11 and GLX, so it plays on x11 and says what it set aside.
-    for driver in ("dummy", "wayland"):
+    # nothing): the program needs X11 and GLX, so it plays on x11 and says what it set aside, on
+    # one printable line. A list that names x11 first sets nothing aside.
+    for driver, shown in (("dummy", "dummy"), ("wayland", "wayland"), ("x11,wayland", None),
+                          ("wayland\nx11", "wayland\\x0ax11")):
         run = harness.Run(binary, display.env(SDL_VIDEODRIVER=driver))
         harness.answer_setup_dialog(display, TITLE)
         window = harness.find_window(display, TITLE)
         harness.wait_until_show_runs(display, window)
         harness.press(display, window, "Escape")
         code, out = run.finish()
-        set_aside = re.compile(r"^\[\d\d:\d\d:\d\d:\d\d\d\] Video driver '%s' set aside: the program needs X11 and "
-                               r"GLX, so it uses x11$" % driver, re.M)
-        expect(code == 0, "%s: exit code %d" % (driver, code), out)
-        expect(len(set_aside.findall(out)) == 1, "%s: one line naming the driver" % driver, out)
-        expect("Error" not in out, "%s: an error line" % driver, out)
+        what = repr(driver)
+        expect(code == 0, "%s: exit code %d" % (what, code), out)
+        set_aside = re.findall(r"^\[\d\d:\d\d:\d\d:\d\d\d\] Video driver '(.*)' set aside: the program needs X11 "
+                               r"and GLX, so it uses x11$", out, re.M)
+        expect(set_aside == ([shown] if shown else []), "%s: the lines naming the driver" % what, out)
+        expect("Error" not in out, "%s: an error line" % what, out)
 
 
 def case_connection_killed_in_show(display, binary):
