@@ -241,14 +241,17 @@ def case_refused_by_x_server(binary):
 
 def case_out_of_descriptors(binary):
     # A program that cannot open one more file names its own failure, never a peer it did not see.
-    # With four descriptors standard error cannot even be held: the server's words go out as the
-    # X library writes them, and the line says only what the program saw itself.
     display = harness.Display()
     try:
         expect_refused_at_once(binary, "5 descriptors, a working display", display.name,
                                cannot_open(display.name, "Too many open files"), descriptor_limit=5)
     finally:
         display.close()
+
+
+def case_standard_error_not_held(binary):
+    # With four descriptors standard error cannot even be held: the server's words go out as the
+    # X library writes them, and the line says only what the program saw itself.
     with FakeXServer(b"No protocol specified") as server:
         expect_refused_at_once(binary, "4 descriptors, a refusing server", server.display,
                                cannot_open(server.display, "the server refused the connection"),
@@ -591,7 +594,7 @@ def case_connection_killed_in_show(display, binary):
 
 # Cases that bring their own display, or none.
 DISPLAYLESS_CASES = ("no_display", "refusing_server", "no_x_server_at_the_port", "slow_peer", "display_names",
-                     "refused_by_x_server", "out_of_descriptors")
+                     "refused_by_x_server", "out_of_descriptors", "standard_error_not_held")
 
 
 def main():
