@@ -43,7 +43,7 @@ bool AskForXSetup(int fd) {
 }
 
 DisplaySocketProbe ReadXSetupAnswer(int fd, std::chrono::steady_clock::time_point deadline) {
-    uint8_t answer[8];
+    uint8_t answer[8] = {};
     size_t received = 0;
     while (received < sizeof answer) {
         const long left = MillisecondsUntil(deadline);
