@@ -27,11 +27,18 @@ def expect(condition, message, output):
         raise AssertionError(message + "\n--- zorvane wrote:\n" + output)
 
 
-def display_without_server():
-    """The name of a display that no X server on this machine serves."""
+def unused_display_number():
+    """A display number with no local socket and nothing at its TCP port on the loopback addresses."""
     for number in range(219, 1000):
-        if not any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
-            return ":%d" % number
+        if any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
+            continue
+        try:
+            for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+                with socket.socket(family) as probe:
+                    probe.bind((host, 6000 + number))
+        except OSError:
+            continue
+        return number
     raise AssertionError("every display from :219 on seems taken")
 
 
@@ -59,7 +66,7 @@ def cannot_open(display, reason):
 
 
 def case_no_display(binary):
-    dead = display_without_server()
+    dead = ":%d" % unused_display_number()
     cases = (("DISPLAY unset", None, r"Cannot open an X display: DISPLAY is not set"),
              ("DISPLAY empty", "", r"Cannot open an X display: DISPLAY is empty"),
              ("no server at " + dead, dead, cannot_open(dead, "Connection refused")))
@@ -195,21 +202,6 @@ def case_slow_peer(binary):
                                          cannot_open(peer.display, NO_X_SERVER_ANSWERED),
                                          limit=2 * SLOW_PEER_SECONDS - 1)
     expect(seconds >= SLOW_PEER_SECONDS, "the run ended after %.1f s, before the peer closed" % seconds, "")
-
-
-def unused_display_number():
-    """A display number with no local socket and nothing at its TCP port on the loopback addresses."""
-    for number in range(219, 1000):
-        if any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
-            continue
-        try:
-            for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
-                with socket.socket(family) as probe:
-                    probe.bind((host, 6000 + number))
-        except OSError:
-            continue
-        return number
-    raise AssertionError("every display from 219 on seems taken")
 
 
 def case_display_names(binary):

@@ -37,7 +37,9 @@ void WatchTerminationSignals() {
     // A hang-up (the terminal or remote shell that started the run went away) ends the run as
     // SIGTERM does, unless the run was started to outlive its terminal (nohup): then it stays ignored.
     struct sigaction hang_up {};
-    if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
+    if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) {
+        sigaction(SIGHUP, &action, nullptr);
+    }
 }
 
 bool TakeTerminationRequest() {
