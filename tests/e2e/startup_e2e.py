@@ -1,4 +1,5 @@
 """Start-up and shut-down of the real zorvane: exit codes, the window, the boxes, Escape."""
+import errno
 import os
 import re
 import shutil
@@ -27,19 +28,48 @@ def expect(condition, message, output):
         raise AssertionError(message + "\n--- zorvane wrote:\n" + output)
 
 
+# Why a bind fails where this machine has no such address at all (a loopback without IPv6, a
+# system without it): nothing can listen there either.
+NO_SUCH_ADDRESS_HERE = (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT)
+
+
+def port_holds_nothing(family, host, port):
+    try:
+        with socket.socket(family) as probe:
+            probe.bind((host, port))
+    except OSError as error:
+        return error.errno in NO_SUCH_ADDRESS_HERE
+    return True
+
+
 def unused_display_number():
     """A display number with no local socket and nothing at its TCP port on the loopback addresses."""
     for number in range(219, 1000):
         if any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
             continue
-        try:
-            for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
-                with socket.socket(family) as probe:
-                    probe.bind((host, 6000 + number))
-        except OSError:
-            continue
-        return number
+        if all(port_holds_nothing(family, host, 6000 + number)
+               for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1"))):
+            return number
     raise AssertionError("every display from :219 on seems taken")
+
+
+def refusal_at(host, port, family=socket.AF_UNSPEC):
+    """The system's own reason why nothing takes a connection to host at port, from plain
+    connections to its addresses in the order the X library tries them: the last one's. This
+    machine's answer, whether or not its loopback has IPv6 and whichever addresses localhost has."""
+    reason = None
+    for family, kind, protocol, _, address in socket.getaddrinfo(host, port, family, socket.SOCK_STREAM):
+        try:
+            with socket.socket(family, kind, protocol) as probe:
+                probe.settimeout(HOSTILE_END_LIMIT)
+                probe.connect(address)
+        except OSError as error:
+            if error.errno is None:
+                raise
+            reason = os.strerror(error.errno)
+            continue
+        raise AssertionError("%s at port %d took a connection" % (address[0], port))
+    return reason
 
 
 def expect_refused_at_once(binary, what, display, reason, limit=HOSTILE_END_LIMIT, written_before="",
@@ -66,10 +96,12 @@ def cannot_open(display, reason):
 
 
 def case_no_display(binary):
-    dead = ":%d" % unused_display_number()
+    number = unused_display_number()
+    dead = ":%d" % number
+    # With no local socket the X library tries TCP on localhost last.
     cases = (("DISPLAY unset", None, r"Cannot open an X display: DISPLAY is not set"),
              ("DISPLAY empty", "", r"Cannot open an X display: DISPLAY is empty"),
-             ("no server at " + dead, dead, cannot_open(dead, "Connection refused")))
+             ("no server at " + dead, dead, cannot_open(dead, re.escape(refusal_at("localhost", 6000 + number)))))
     for what, display, reason in cases:
         expect_refused_at_once(binary, what, display, reason)
 
@@ -137,10 +169,11 @@ class Peer:
 
 class FakeXServer(Peer):
     """A listener at a display's TCP port that speaks just enough X to refuse: it reads a client's
-    connection setup and answers it with "Failed" and the reason given (bytes, maybe none)."""
+    connection setup and answers it with "Failed", the reason given (bytes, maybe none) and the
+    protocol's major version (11 for X11)."""
 
-    def __init__(self, reason):
-        self.reason = reason
+    def __init__(self, reason, major=11):
+        self.reason, self.major = reason, major
         super().__init__()
 
     def answer_and_close(self, connection):
@@ -152,7 +185,8 @@ class FakeXServer(Peer):
             _major, _minor, name_length, data_length = struct.unpack(order + "2xHHHH2x", request)
             receive_exactly(connection, padded(name_length) + padded(data_length))
             reason = self.reason + b"\0" * (padded(len(self.reason)) - len(self.reason))
-            connection.sendall(struct.pack(order + "BBHHH", 0, len(self.reason), 11, 0, len(reason) // 4) + reason)
+            header = struct.pack(order + "BBHHH", 0, len(self.reason), self.major, 0, len(reason) // 4)
+            connection.sendall(header + reason)
             # The client reads the answer before the connection closes: a close with its bytes
             # unread would reset the connection under it.
             try:
@@ -209,9 +243,11 @@ def case_display_names(binary):
     # so the line gives the fresh reason from there; where the program cannot know, it says only
     # that the connection failed.
     number = unused_display_number()
-    for name, reason in (("[::1]:%d", "Connection refused"),
-                         ("inet6/[::1]:%d", "Connection refused"),
-                         ("tcp/localhost:%d", "Connection refused"),
+    port = 6000 + number
+    at_ipv6_loopback = refusal_at("::1", port, socket.AF_INET6)
+    for name, reason in (("[::1]:%d", at_ipv6_loopback),
+                         ("inet6/[::1]:%d", at_ipv6_loopback),
+                         ("tcp/localhost:%d", refusal_at("localhost", port)),
                          ("unix/:%d", "No such file or directory"),
                          ("unix:%d", "No such file or directory"),
                          ("tcp/:%d", "the connection failed"),
@@ -222,13 +258,15 @@ def case_display_names(binary):
 
 def case_refused_by_x_server(binary):
     # An X server that refuses with no reason, or with one a terminal would obey: the line says
-    # the server refused, with its words printable and on the one line.
-    for what, words, shown in (("an empty reason", b"", ""),
-                               ("control characters in the reason", b"No\x1b[2J entry\x07\nfor you\0\0\0",
-                                ": No\\x1b[2J entry\\x07\\x0afor you")):
-        with FakeXServer(words) as server:
-            expect_refused_at_once(binary, what, server.display,
-                                   cannot_open(server.display, re.escape("the server refused the connection" + shown)))
+    # the server refused, with its words printable and on the one line. An answer of the same
+    # shape from another protocol's major version comes from no X server.
+    refused = "the server refused the connection"
+    for what, words, major, reason in (("an empty reason", b"", 11, refused),
+                                       ("control characters in the reason", b"No\x1b[2J entry\x07\nfor you\0\0\0", 11,
+                                        refused + ": No\\x1b[2J entry\\x07\\x0afor you"),
+                                       ("a refusal from protocol version 12", b"", 12, NO_X_SERVER_ANSWERED)):
+        with FakeXServer(words, major) as server:
+            expect_refused_at_once(binary, what, server.display, cannot_open(server.display, re.escape(reason)))
 
 
 def case_out_of_descriptors(binary):

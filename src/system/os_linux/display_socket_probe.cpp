@@ -15,7 +15,6 @@
 #include <system_error>
 
 #include "system/os_linux/display_sockets.h"
-#include "system/os_linux/host_lookup.h"
 
 namespace os {
 namespace {
@@ -100,8 +99,8 @@ DisplaySocketProbe ConnectLocal(const std::string& path, bool abstract) {
     return Connect(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length, std::chrono::steady_clock::now());
 }
 
-DisplaySocketProbe ConnectTcp(const DisplaySocket& place) {
-    const HostLookup lookup = LookUpHost(place.address, place.port, place.ipv6_literal, kTcpWait);
+DisplaySocketProbe ConnectTcp(const DisplaySocket& place, HostResolver resolve) {
+    const HostLookup lookup = LookUpHost(place.address, place.port, place.ipv6_literal, kTcpWait, resolve);
     if (lookup.outcome == HostLookup::Outcome::kUnfinished) return {};
     if (lookup.outcome == HostLookup::Outcome::kFailed) return {Outcome::kFailed, lookup.reason, 0};
     const auto deadline = std::chrono::steady_clock::now() + kTcpWait;
@@ -115,7 +114,7 @@ DisplaySocketProbe ConnectTcp(const DisplaySocket& place) {
 
 }  // namespace
 
-DisplaySocketProbe ProbeDisplaySocket(const char* display_name) {
+DisplaySocketProbe ProbeDisplaySocket(const char* display_name, HostResolver resolve) {
     DisplaySocketProbe last;
     for (const DisplaySocket& place : DisplaySocketsOf(display_name)) {
         switch (place.kind) {
@@ -130,7 +129,7 @@ DisplaySocketProbe ProbeDisplaySocket(const char* display_name) {
                 if (last.outcome != Outcome::kFailed) return last;
                 break;
             case DisplaySocket::Kind::kTcp:
-                return ConnectTcp(place);
+                return ConnectTcp(place, resolve);
         }
     }
     return last;

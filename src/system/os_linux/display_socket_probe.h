@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "system/os_linux/host_lookup.h"
+
 namespace os {
 
 // A plain socket connection to where an X display name points: tells a display that nothing
@@ -24,6 +26,7 @@ struct DisplaySocketProbe {
     int error = 0;  // the system's error number behind a failed connection, else 0
 };
 
-DisplaySocketProbe ProbeDisplaySocket(const char* display_name);
+// resolve: what looks up a TCP host's name.
+DisplaySocketProbe ProbeDisplaySocket(const char* display_name, HostResolver resolve = ResolveHost);
 
 }  // namespace os

@@ -11,12 +11,13 @@
 namespace os {
 namespace {
 
-constexpr int kFirstTcpPort = 6000;
+constexpr unsigned kFirstTcpPort = 6000;
 
 DisplaySocket Tcp(std::string host, int display) {
     DisplaySocket socket{DisplaySocket::Kind::kTcp, std::move(host), 0, false};
-    // The library's port is an unsigned short: a display number out of range wraps around.
-    socket.port = static_cast<uint16_t>(kFirstTcpPort + display);
+    // The library's port is an unsigned short: a display number out of range wraps around. The sum
+    // is taken unsigned, where wrapping is defined for every number, negative ones too.
+    socket.port = static_cast<uint16_t>(kFirstTcpPort + static_cast<unsigned>(display));
     if (socket.address.size() >= 2 && socket.address.front() == '[' && socket.address.back() == ']') {
         socket.address = socket.address.substr(1, socket.address.size() - 2);
         socket.ipv6_literal = true;

@@ -23,7 +23,9 @@ struct PendingLookup {
     HostLookup result;
 };
 
-HostLookup Resolve(const std::string& host, uint16_t port, bool ipv6_literal) {
+}  // namespace
+
+HostLookup ResolveHost(const std::string& host, uint16_t port, bool ipv6_literal) {
     addrinfo hints{};
     hints.ai_flags = AI_NUMERICSERV | (ipv6_literal ? AI_NUMERICHOST : 0);
     hints.ai_family = ipv6_literal ? AF_INET6 : AF_UNSPEC;
@@ -55,15 +57,14 @@ HostLookup Resolve(const std::string& host, uint16_t port, bool ipv6_literal) {
     return result;
 }
 
-}  // namespace
-
-HostLookup LookUpHost(const std::string& host, uint16_t port, bool ipv6_literal, std::chrono::milliseconds limit) {
+HostLookup LookUpHost(const std::string& host, uint16_t port, bool ipv6_literal, std::chrono::milliseconds limit,
+                      HostResolver resolve) {
     auto pending = std::make_shared<PendingLookup>();
     try {
         // A lookup cannot be cut short: one that outlasts the limit finishes on its own thread,
         // unheard.
-        std::thread([pending, host, port, ipv6_literal] {
-            HostLookup result = Resolve(host, port, ipv6_literal);
+        std::thread([pending, host, port, ipv6_literal, resolve] {
+            HostLookup result = resolve(host, port, ipv6_literal);
             const std::lock_guard lock(pending->mutex);
             pending->result = std::move(result);
             pending->done = true;

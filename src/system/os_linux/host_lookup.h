@@ -27,7 +27,14 @@ struct HostLookup {
     std::string reason;
 };
 
-// ipv6_literal: the host is an IPv6 address, not a name.
-HostLookup LookUpHost(const std::string& host, uint16_t port, bool ipv6_literal, std::chrono::milliseconds limit);
+// Asks the system's name service, without a limit. ipv6_literal: the host is an IPv6 address, not
+// a name.
+HostLookup ResolveHost(const std::string& host, uint16_t port, bool ipv6_literal);
+
+// What resolves a host: ResolveHost, or a name service a test stands in for it.
+using HostResolver = HostLookup (*)(const std::string& host, uint16_t port, bool ipv6_literal);
+
+HostLookup LookUpHost(const std::string& host, uint16_t port, bool ipv6_literal, std::chrono::milliseconds limit,
+                      HostResolver resolve = ResolveHost);
 
 }  // namespace os

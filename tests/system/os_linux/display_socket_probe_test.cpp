@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,36 @@ TEST(DisplaySocketProbeTest, NothingListeningGivesTheSystemsReason) {
     const os::DisplaySocketProbe probe = os::ProbeDisplaySocket(display.c_str());
     EXPECT_EQ(probe.outcome, Outcome::kFailed);
     EXPECT_EQ(probe.reason, "Connection refused");
+}
+
+// A name service that answers, with no address, once the test lets it or after five seconds.
+struct SlowNameService {
+    inline static std::mutex mutex;
+    inline static std::condition_variable released;
+    inline static bool answer = false;
+
+    static os::HostLookup Resolve(const std::string&, uint16_t, bool) {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(5), [] { return answer; });
+        return {os::HostLookup::Outcome::kFound, {}, {}};
+    }
+    static void Hold() {
+        const std::lock_guard lock(mutex);
+        answer = false;
+    }
+    static void Release() {
+        const std::lock_guard lock(mutex);
+        answer = true;
+        released.notify_all();
+    }
+};
+// A slow name service is paid once, by the X library's own attempt: the probe waits a second for
+// it, then gives no reason.
+TEST(DisplaySocketProbeTest, ANameLookupWithNoAnswerInASecondIsNotWaitedFor) {
+    SlowNameService::Hold();
+    const os::DisplaySocketProbe probe = os::ProbeDisplaySocket("slow.example.test:0", SlowNameService::Resolve);
+    SlowNameService::Release();
+    EXPECT_EQ(probe.outcome, Outcome::kNotProbed);
 }
 
 TEST(DisplaySocketProbeTest, AFormTheLibraryMakesNoAttemptForIsNotProbed) {

@@ -54,6 +54,17 @@ TEST(DisplaySocketsTest, EachNameLeadsWhereTheXLibraryConnects) {
         {"[::1:7", "tcp [::1 6007"},
         // The port is 16 bits wide: a display number past it wraps around, as in the library.
         {"example.org:60000", "tcp example.org 464"},
+        // The library reads the number as an unsigned long and keeps an int of it: the largest
+        // numbers wrap to negative ones, and one of 2^32 is display 0.
+        {"example.org:2147483647", "tcp example.org 5999"},
+        {"example.org:2147483648", "tcp example.org 6000"},
+        {"example.org:4294967295", "tcp example.org 5999"},
+        {"example.org:4294967296", "tcp example.org 6000"},
+        {"example.org:18446744073709551615", "tcp example.org 5999"},
+        {"example.org:99999999999999999999999", "tcp example.org 5999"},
+        {"example.org:-1", "tcp example.org 5999"},
+        {":2147483647", "abstract /tmp/.X11-unix/X2147483647, file /tmp/.X11-unix/X2147483647, tcp localhost 5999"},
+        {":4294967295", "abstract /tmp/.X11-unix/X-1, file /tmp/.X11-unix/X-1, tcp localhost 5999"},
         // A protocol under which the library makes no attempt, or no name it can read.
         {"tcp/:7", ""},
         {"local/:7", ""},

@@ -21,11 +21,17 @@ TEST(PrintableTextTest, ControlsAndBrokenBytesAreEscapedAndTheRestStays) {
         {"G\xc3\xa4ste \xe2\x82\xac \xf0\x9f\x8e\xb5", "G\xc3\xa4ste \xe2\x82\xac \xf0\x9f\x8e\xb5"},
         // A C1 control (CSI, U+009B) moves a terminal's cursor as ESC [ does.
         {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},
-        // Not UTF-8: a lone continuation byte, a cut sequence, an overlong slash, a surrogate.
+        // Not UTF-8: a lone continuation byte, a cut sequence, an overlong slash in two, three and
+        // four bytes, a surrogate, a code point past U+10FFFF.
         {"\x80", "\\x80"},
         {"\xe2\x82", "\\xe2\\x82"},
         {"\xc0\xaf", "\\xc0\\xaf"},
+        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+        {"\xf0\x80\x80\xaf", "\\xf0\\x80\\x80\\xaf"},
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        // The largest code point is still one.
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
         {"", ""},
     };
     for (const auto& [text, printable] : cases) {
