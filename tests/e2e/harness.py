@@ -1,9 +1,11 @@
 """Drives the real zorvane on a private Xvfb screen: start it, find its windows, send keys."""
+import errno
 import os
 import re
 import resource
 import select
 import shutil
+import socket
 import struct
 import subprocess
 import tempfile
@@ -31,6 +33,35 @@ def clean_env(**extra):
     return env
 
 
+def open_x_display(name):
+    """A python-xlib connection to the local display name (":N"), made where the X library makes
+    it: its abstract socket first, then its socket file. The program and every X tool connect so;
+    python-xlib alone takes the file first. An X server in another network namespace that shares
+    /tmp (a container's, a second test run's) can own the file of the same number, and a message
+    sent there would reach no window of this server."""
+    from Xlib import display as xdisplay, error
+    from Xlib.support import unix_connect
+    python_xlib_way = unix_connect.get_socket
+
+    def abstract_first(dname, protocol, host, dno):
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            sock.connect("\0/tmp/.X11-unix/X%d" % dno)
+            return sock
+        except OSError as failure:
+            sock.close()
+            # The X library goes on to the file only when no server has the abstract name.
+            if failure.errno not in (errno.ENOENT, errno.ECONNREFUSED):
+                raise error.DisplayConnectionError(dname, str(failure))
+        return python_xlib_way(dname, protocol, host, dno)
+
+    unix_connect.get_socket = abstract_first
+    try:
+        return xdisplay.Display(name)
+    finally:
+        unix_connect.get_socket = python_xlib_way
+
+
 class Display:
     """A private Xvfb server, so that cases can run side by side."""
 
@@ -56,11 +87,11 @@ class Display:
     def wait_until_it_accepts_clients(self):
         """A program that cannot reach the display ends at once; only a server that takes a client
         is handed to a case."""
-        from Xlib import display as xdisplay, error
+        from Xlib import error
         deadline = time.monotonic() + WAIT_LIMIT
         while True:
             try:
-                xdisplay.Display(self.name).close()
+                open_x_display(self.name).close()
                 return
             except (error.DisplayError, ConnectionError):
                 if time.monotonic() > deadline:
@@ -162,16 +193,19 @@ def press(display, window, key):
 
 def close_window(display, window):
     """What a window manager's close button does: a WM_DELETE_WINDOW message."""
-    from Xlib import X, display as xdisplay, protocol
-    conn = xdisplay.Display(display.name)
+    from Xlib import X, protocol
+    conn = open_x_display(display.name)
     target = conn.create_resource_object("window", int(window, 16))
     protocols = conn.intern_atom("WM_PROTOCOLS")
     delete = conn.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    target.send_event(event, event_mask=X.NoEventMask)
+    refusals = []
+    target.send_event(event, event_mask=X.NoEventMask, onerror=lambda refusal, _request: refusals.append(refusal))
     # A round trip: the server has handled the event before the connection goes.
     conn.sync()
     conn.close()
+    if refusals:
+        raise AssertionError("the server refused the close message to window %s: %s" % (window, refusals[0]))
 
 
 def destroy_window(display, window):
