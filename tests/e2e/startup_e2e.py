@@ -28,6 +28,11 @@ def expect(condition, message, output):
         raise AssertionError(message + "\n--- zorvane wrote:\n" + output)
 
 
+def display_port(number):
+    """The TCP port of a display number."""
+    return 6000 + number
+
+
 # Why a bind fails where this machine has no such address at all (a loopback without IPv6, a
 # system without it): nothing can listen there either.
 NO_SUCH_ADDRESS_HERE = (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT)
@@ -47,18 +52,18 @@ def unused_display_number():
     for number in range(219, 1000):
         if any(os.path.exists(path % number) for path in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
             continue
-        if all(port_holds_nothing(family, host, 6000 + number)
+        if all(port_holds_nothing(family, host, display_port(number))
                for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1"))):
             return number
     raise AssertionError("every display from :219 on seems taken")
 
 
-def refusal_at(host, port, family=socket.AF_UNSPEC):
+def refusal_at(host, port, wanted_family=socket.AF_UNSPEC):
     """The system's own reason why nothing takes a connection to host at port, from plain
     connections to its addresses in the order the X library tries them: the last one's. This
     machine's answer, whether or not its loopback has IPv6 and whichever addresses localhost has."""
     reason = None
-    for family, kind, protocol, _, address in socket.getaddrinfo(host, port, family, socket.SOCK_STREAM):
+    for family, kind, protocol, _, address in socket.getaddrinfo(host, port, wanted_family, socket.SOCK_STREAM):
         try:
             with socket.socket(family, kind, protocol) as probe:
                 probe.settimeout(HOSTILE_END_LIMIT)
@@ -99,9 +104,10 @@ def case_no_display(binary):
     number = unused_display_number()
     dead = ":%d" % number
     # With no local socket the X library tries TCP on localhost last.
+    at_localhost = refusal_at("localhost", display_port(number))
     cases = (("DISPLAY unset", None, r"Cannot open an X display: DISPLAY is not set"),
              ("DISPLAY empty", "", r"Cannot open an X display: DISPLAY is empty"),
-             ("no server at " + dead, dead, cannot_open(dead, re.escape(refusal_at("localhost", 6000 + number)))))
+             ("no server at " + dead, dead, cannot_open(dead, re.escape(at_localhost))))
     for what, display, reason in cases:
         expect_refused_at_once(binary, what, display, reason)
 
@@ -134,7 +140,7 @@ class Peer:
         self.listener = socket.socket()
         for number in range(300, 1000):
             try:
-                self.listener.bind(("127.0.0.1", 6000 + number))
+                self.listener.bind(("127.0.0.1", display_port(number)))
                 break
             except OSError:
                 continue
@@ -243,7 +249,7 @@ def case_display_names(binary):
     # so the line gives the fresh reason from there; where the program cannot know, it says only
     # that the connection failed.
     number = unused_display_number()
-    port = 6000 + number
+    port = display_port(number)
     at_ipv6_loopback = refusal_at("::1", port, socket.AF_INET6)
     for name, reason in (("[::1]:%d", at_ipv6_loopback),
                          ("inet6/[::1]:%d", at_ipv6_loopback),
